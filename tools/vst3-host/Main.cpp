@@ -1,0 +1,175 @@
+// quillarent-vst3-host: a small console VST3 host standing in for a DAW. It
+// loads a built bundle through its real entry points and reports what it sees.
+
+#include "PluginSession.h"
+#include "VstFactoryInfo.h"
+
+#include <iostream>
+
+namespace
+{
+    int usage()
+    {
+        std::cerr << "usage:\n"
+                     "  quillarent-vst3-host info <bundle.vst3>\n"
+                     "      the factory's class information, buses and MIDI flags\n"
+                     "  quillarent-vst3-host play <bundle.vst3> <note> [<note> ...]\n"
+                     "      note-ons through one block, note-offs through the next; prints the MIDI out\n"
+                     "  quillarent-vst3-host state <bundle.vst3> [--load <file>] [--save <file>]\n"
+                     "      restores and/or saves the host's state of one instance; prints the component's block\n";
+        return 2;
+    }
+
+    juce::String describeBuses (juce::AudioProcessor& p, bool isInput)
+    {
+        juce::String text;
+
+        for (int i = 0; i < p.getBusCount (isInput); ++i)
+        {
+            auto* bus = p.getBus (isInput, i);
+            text << (isInput ? "input" : "output") << " bus \"" << bus->getName() << "\" "
+                 << bus->getCurrentLayout().getDescription() << (bus->isEnabledByDefault() ? " enabled" : " disabled")
+                 << (i == 0 ? " main" : " aux") << "\n";
+        }
+
+        return text;
+    }
+
+    void printMidi (const juce::MidiBuffer& midi)
+    {
+        for (const auto metadata : midi)
+            std::cout << "  midi @" << metadata.samplePosition << ": "
+                      << metadata.getMessage().getDescription() << "\n";
+    }
+
+    int info (const juce::File& bundle)
+    {
+        juce::String error;
+        const auto factory = readFactoryInfo (bundle, error);
+
+        if (! factory)
+        {
+            std::cerr << error << "\n";
+            return 1;
+        }
+
+        std::cout << factory->describe();
+
+        auto session = PluginSession::load (bundle, error);
+
+        if (session == nullptr)
+        {
+            std::cerr << error << "\n";
+            return 1;
+        }
+
+        auto& p = session->instance();
+        std::cout << "name \"" << p.getName() << "\" instrument=" << (session->description().isInstrument ? 1 : 0)
+                  << " acceptsMidi=" << (p.acceptsMidi() ? 1 : 0) << " producesMidi=" << (p.producesMidi() ? 1 : 0)
+                  << " parameters=" << p.getParameters().size() << " editor=" << (p.hasEditor() ? 1 : 0) << "\n"
+                  << describeBuses (p, true) << describeBuses (p, false);
+        return 0;
+    }
+
+    int play (const juce::File& bundle, const juce::StringArray& notes)
+    {
+        juce::String error;
+        auto session = PluginSession::load (bundle, error);
+
+        if (session == nullptr)
+        {
+            std::cerr << error << "\n";
+            return 1;
+        }
+
+        juce::MidiBuffer on, off;
+
+        for (const auto& n : notes)
+        {
+            on.addEvent (juce::MidiMessage::noteOn (1, n.getIntValue(), (juce::uint8) 100), 0);
+            off.addEvent (juce::MidiMessage::noteOff (1, n.getIntValue()), 0);
+        }
+
+        std::cout << "block 1 out:\n";
+        printMidi (session->processMidi (on));
+        std::cout << "block 2 out:\n";
+        printMidi (session->processMidi (off));
+        return 0;
+    }
+
+    int state (const juce::File& bundle, const juce::StringArray& args)
+    {
+        juce::String error;
+        auto session = PluginSession::load (bundle, error);
+
+        if (session == nullptr)
+        {
+            std::cerr << error << "\n";
+            return 1;
+        }
+
+        for (int i = 0; i + 1 < args.size(); i += 2)
+        {
+            const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1]));
+
+            if (args[i] == "--load")
+            {
+                juce::MemoryBlock block;
+
+                if (! file.loadFileAsData (block))
+                {
+                    std::cerr << "cannot read " << file.getFullPathName() << "\n";
+                    return 1;
+                }
+
+                session->restoreState (block);
+            }
+            else if (args[i] == "--save")
+            {
+                if (! file.replaceWithData (session->saveState().getData(), session->saveState().getSize()))
+                {
+                    std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                    return 1;
+                }
+            }
+            else
+            {
+                return usage();
+            }
+        }
+
+        const auto component = PluginSession::componentState (session->saveState());
+        std::cout << "component state, " << component.getSize() << " bytes:\n"
+                  << juce::String::fromUTF8 (static_cast<const char*> (component.getData()) + 8,
+                                             (int) juce::jmin ((size_t) component.getSize(), (size_t) 8 + 1024) - 8)
+                  << "\n";
+        return 0;
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.size() < 2)
+        return usage();
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto command = args[0];
+    const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]));
+    args.removeRange (0, 2);
+
+    if (command == "info")
+        return info (bundle);
+
+    if (command == "play")
+        return play (bundle, args);
+
+    if (command == "state")
+        return state (bundle, args);
+
+    return usage();
+}
