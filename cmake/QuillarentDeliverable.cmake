@@ -26,5 +26,8 @@ function(quillarent_add_deliverable target)
         ${kind_args})
 
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/processor/CreatePlugin.cpp)
-    target_link_libraries(${target} PRIVATE quillarent_core)
+    target_link_libraries(${target} PRIVATE
+        quillarent_core
+        juce::juce_audio_utils
+        juce::juce_gui_extra)
 endfunction()

@@ -23,13 +23,11 @@ target_link_libraries(quillarent_options INTERFACE
 
 # The system's own code, compiled into each consumer (both plug-ins and the
 # tests). JUCE modules may only be linked PRIVATE by a target that compiles
-# them, so this stays an INTERFACE library.
+# them, so this stays an INTERFACE library, and each consumer brings its own
+# compiled JUCE: the plug-ins their modules, the tests quillarent_juce_hosting.
 add_library(quillarent_core INTERFACE)
 target_include_directories(quillarent_core INTERFACE ${PROJECT_SOURCE_DIR})
-target_link_libraries(quillarent_core INTERFACE
-    quillarent_options
-    juce::juce_audio_utils
-    juce::juce_gui_extra)
+target_link_libraries(quillarent_core INTERFACE quillarent_options)
 
 # JUCE compiled once, with VST3 hosting, for the in-process tests and the test
 # host. The modules are PRIVATE so that consumers link the compiled library

@@ -11,7 +11,7 @@ packages=(
     libgtk-3-dev libwebkit2gtk-4.1-dev
     xvfb xauth x11-utils x11-apps xdotool imagemagick tesseract-ocr
     libgtest-dev libbenchmark-dev
-    chromium webp
+    chromium webp woff2
     clang libclang-rt-14-dev
 )
 
