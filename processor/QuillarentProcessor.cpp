@@ -61,12 +61,44 @@ void QuillarentProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuillarentProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = parseStateBlock (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (treeState.state.getType()))
         return;
 
     treeState.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+std::unique_ptr<juce::XmlElement> QuillarentProcessor::parseStateBlock (const void* data, int sizeInBytes)
+{
+    // The framework's reader, but strict: its parser accepts a start tag cut
+    // short ("<Parameters enharmonic=\"flats\" "), and restoring that would
+    // wipe the settings that were cut off.
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
+        return {};
+
+    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (storedLength <= 0)
+        return {};
+
+    const auto text = juce::String::fromUTF8 (bytes + 8, juce::jmin (sizeInBytes - 8, storedLength));
+
+    if (! text.trimEnd().endsWithChar ('>'))
+        return {};
+
+    juce::XmlDocument document (text);
+    auto element = document.getDocumentElement();
+
+    if (document.getLastParseError().isNotEmpty())
+        return {};
+
+    return element;
 }
 
 juce::var QuillarentProcessor::getSettings()

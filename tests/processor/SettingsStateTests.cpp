@@ -18,11 +18,11 @@ namespace
     }
 
     // A state block around the given text: magic, length, text, zero byte.
-    juce::MemoryBlock blockWithText (const juce::String& xml, int storedLength = -1)
+    juce::MemoryBlock blockWithText (const juce::String& xml, std::optional<int> storedLength = {})
     {
         juce::MemoryOutputStream out;
         out.writeInt (0x21324356);
-        out.writeInt (storedLength < 0 ? (int) xml.getNumBytesAsUTF8() : storedLength);
+        out.writeInt (storedLength.value_or ((int) xml.getNumBytesAsUTF8()));
         out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
         out.writeByte (0);
         return out.getMemoryBlock();
@@ -250,6 +250,8 @@ static std::vector<IgnoredBlock> ignoredBlocks()
         { "LengthCutsTheXml", blockWithText (good, 12) },
         { "TruncatedBlock", truncated (blockWithText (good), 20) },
         { "UnclosedElement", blockWithText ("<Parameters enharmonic=\"sharps\">") },
+        { "UnclosedAttribute", blockWithText ("<Parameters enharmonic=\"sha") },
+        { "CutAfterAnAttribute", blockWithText ("<Parameters enharmonic=\"flats\" ") },
     };
 }
 
