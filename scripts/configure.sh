@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Everything a fresh Debian 12 machine needs before building: the Debian
+# packages, JUCE 8 from Debian's source package, and a configured build
+# directory. Safe to run again; it only does what is missing.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${QUILLARENT_BUILD_DIR:-$root/build}"
+
+bash "$root/scripts/install-packages.sh"
+juce="$(bash "$root/scripts/fetch-juce.sh" | tail -n 1)"
+
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
+cmake -S "$root" -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DQUILLARENT_JUCE_DIR="$juce" \
+    "${launcher[@]}"
