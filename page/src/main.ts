@@ -1,0 +1,44 @@
+import './assets/main.css'
+
+import { createApp } from 'vue'
+import { createPinia } from 'pinia'
+
+import App from './App.vue'
+import { addPluginEventListener, insidePlugin, isJucePresent } from './bridge'
+import { useNotesStore } from './stores/useNotesStore'
+import { useSettingsStore } from './stores/useSettingsStore'
+
+// The page is laid out for the editor's default size and scaled to fit.
+const DESIGN_WIDTH = 1280
+const DESIGN_HEIGHT = 852
+
+// Shown in an ordinary browser, where no plug-in sends notes: A2 D3 F#3 B3 C4.
+const DEMONSTRATION_CHORD = [45, 50, 54, 59, 60]
+
+/** Scales the page to the web view inside the plug-in; a browser shows it at 1. */
+function fitToWindow() {
+  const app = document.querySelector<HTMLElement>('#app')
+  if (!app) return
+  const zoom = isJucePresent()
+    ? Math.min(window.innerWidth / DESIGN_WIDTH, window.innerHeight / DESIGN_HEIGHT)
+    : 1
+  app.style.setProperty('zoom', String(zoom))
+}
+
+const app = createApp(App)
+app.use(createPinia())
+app.mount('#app')
+
+void useSettingsStore().init()
+
+fitToWindow()
+window.addEventListener('resize', fitToWindow)
+
+// The same store instance App uses, from the Pinia installed above.
+const { setActiveNotes } = useNotesStore()
+if (insidePlugin) {
+  // Passed on as sent: the plug-in sends the held notes ascending, each once.
+  addPluginEventListener('midi-notes', (notes) => setActiveNotes(notes as number[]))
+} else {
+  setActiveNotes(DEMONSTRATION_CHORD)
+}
