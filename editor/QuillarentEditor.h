@@ -5,7 +5,11 @@
 
 class QuillarentProcessor;
 
-class QuillarentEditor final : public juce::AudioProcessorEditor
+// The plug-in's window: a web view over its whole area showing the page stored
+// in the plug-in, fed the held notes every 33 ms, and answering the page's
+// calls that read and write the processor's settings.
+class QuillarentEditor final : public juce::AudioProcessorEditor,
+                               private juce::Timer
 {
 public:
     explicit QuillarentEditor (QuillarentProcessor&);
@@ -13,8 +17,20 @@ public:
 
     void resized() override;
 
+    // The page file for a request path below the resource-provider root
+    // ("/" is "index.html"); empty when the page holds no such file.
+    std::optional<juce::WebBrowserComponent::Resource> getResource (const juce::String& url) const;
+
+    static constexpr int timerPeriodMs = 33;
+
 private:
+    void timerCallback() override;
+
+    juce::WebBrowserComponent::Options makeWebViewOptions();
+
     QuillarentProcessor& processorRef;
+    std::unique_ptr<juce::WebBrowserComponent> webView;
+    juce::ComponentBoundsConstrainer boundsConstrainer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillarentEditor)
 };

@@ -1,8 +1,11 @@
 // quillarent-vst3-host: a small console VST3 host standing in for a DAW. It
 // loads a built bundle through its real entry points and reports what it sees.
 
+#include "EditorScript.h"
+#include "HelperProcesses.h"
 #include "PluginSession.h"
 #include "VstFactoryInfo.h"
+#include "X11Host.h"
 
 #include <iostream>
 
@@ -16,7 +19,8 @@ namespace
                      "  quillarent-vst3-host play <bundle.vst3> <note> [<note> ...]\n"
                      "      note-ons through one block, note-offs through the next; prints the MIDI out\n"
                      "  quillarent-vst3-host state <bundle.vst3> [--load <file>] [--save <file>]\n"
-                     "      restores and/or saves the host's state of one instance; prints the component's block\n";
+                     "      restores and/or saves the host's state of one instance; prints the component's block\n"
+                  << EditorScript::usage();
         return 2;
     }
 
@@ -157,6 +161,11 @@ int main (int argc, char* argv[])
     if (args.size() < 2)
         return usage();
 
+    // Both before the framework starts: it and the plug-ins' web views use X
+    // and start helper processes from the first window on.
+    HelperProcesses::prepare();
+    X11Host::prepare();
+
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto command = args[0];
     const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]));
@@ -170,6 +179,17 @@ int main (int argc, char* argv[])
 
     if (command == "state")
         return state (bundle, args);
+
+    if (command == "editor")
+    {
+        if (! X11Host::isDisplayAvailable())
+        {
+            std::cerr << "the editor needs an X display ($DISPLAY)\n";
+            return 1;
+        }
+
+        return EditorScript (bundle, args).execute();
+    }
 
     return usage();
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Runs the test host's "editor" command as a child process and drives it step
+// by step through its standard input, reading one reply line per step. Every
+// process started below it carries a tag in its environment, so that what
+// survives the host can be found afterwards.
+class HostDriver final
+{
+public:
+    HostDriver (const juce::String& bundlePath, const juce::StringArray& options = {});
+    ~HostDriver();
+
+    bool isRunning() const noexcept { return pid > 0; }
+
+    // The reply to the opening of the editor, which the host does first.
+    const juce::String& openingReply() const noexcept { return opening; }
+
+    // Sends one step and returns its reply; empty if the host ended or gave
+    // no reply within the time.
+    juce::String send (const juce::String& step, double timeoutSeconds = 120.0);
+
+    // Ends the steps and waits for the host to exit: its exit code, or the
+    // negated signal that ended it, or nothing if it did not end in time.
+    std::optional<int> finish (double timeoutSeconds = 60.0);
+
+    // Processes still alive, anywhere on the system, that carry this host's
+    // tag: the host itself or anything it started.
+    juce::Array<int> taggedProcesses() const;
+
+private:
+    juce::String readLine (double timeoutSeconds);
+
+    int pid = -1;
+    int toHost = -1, fromHost = -1;
+    juce::String tag, opening;
+    std::string buffer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostDriver)
+};

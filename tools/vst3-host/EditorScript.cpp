@@ -1,0 +1,593 @@
+#include "EditorScript.h"
+
+#include "HelperProcesses.h"
+#include "X11Host.h"
+
+#include <iostream>
+#include <set>
+
+namespace
+{
+    // An editor picture with fewer colours than this is still blank: a flat
+    // background, perhaps with an edge.
+    constexpr int pageColourCount = 64;
+    constexpr double defaultPageTimeoutSeconds = 60.0;
+
+    int countColours (const juce::Image& image, int enough)
+    {
+        std::set<juce::uint32> colours;
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < image.getHeight(); y += 2)
+            for (int x = 0; x < image.getWidth(); x += 2)
+                if (colours.insert (pixels.getPixelColour (x, y).getARGB()).second && (int) colours.size() >= enough)
+                    return (int) colours.size();
+
+        return (int) colours.size();
+    }
+
+    std::set<int> parseNotes (const juce::String& list)
+    {
+        std::set<int> notes;
+
+        for (const auto& token : juce::StringArray::fromTokens (list, ",", ""))
+            if (token.trim().containsOnly ("0123456789") && token.trim().isNotEmpty())
+                notes.insert (juce::jlimit (0, 127, token.trim().getIntValue()));
+
+        return notes;
+    }
+
+    juce::String joinNotes (const std::set<int>& notes)
+    {
+        juce::StringArray text;
+
+        for (auto n : notes)
+            text.add (juce::String (n));
+
+        return text.joinIntoString (",");
+    }
+
+    juce::Point<int> parsePoint (const juce::String& text, bool& ok)
+    {
+        const auto parts = juce::StringArray::fromTokens (text, ",x", "");
+        ok = parts.size() == 2 && parts[0].trim().containsOnly ("-0123456789") && parts[1].trim().containsOnly ("-0123456789");
+        return { parts[0].getIntValue(), parts[1].getIntValue() };
+    }
+
+    struct ThreadCounts
+    {
+        juce::String name;
+        juce::int64 switches = 0;
+    };
+
+    // Context switches of every thread of this process so far: how often each
+    // has gone to sleep and been woken.
+    std::map<int, ThreadCounts> threadSwitches()
+    {
+        std::map<int, ThreadCounts> result;
+
+        for (auto tid : HelperProcesses::listNumericEntries ("/proc/self/task"))
+        {
+            const auto dir = "/proc/self/task/" + std::to_string (tid) + "/";
+            ThreadCounts counts;
+            counts.name = HelperProcesses::readProcFile (dir + "comm").trim();
+
+            for (const auto& line : juce::StringArray::fromLines (HelperProcesses::readProcFile (dir + "status")))
+                if (line.startsWith ("voluntary_ctxt_switches:") || line.startsWith ("nonvoluntary_ctxt_switches:"))
+                    counts.switches += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+
+            result[tid] = counts;
+        }
+
+        return result;
+    }
+}
+
+EditorScript::EditorScript (const juce::File& b, const juce::StringArray& arguments)
+    : juce::Thread ("host script"), bundle (b)
+{
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        const auto& word = arguments[i];
+
+        if (word == "--stdin")
+        {
+            readInput = true;
+            continue;
+        }
+
+        Step step { word.trimCharactersAtStart ("-"), {} };
+
+        if (i + 1 < arguments.size() && ! arguments[i + 1].startsWith ("--"))
+            step.argument = arguments[++i];
+
+        if (step.command == "state")
+            initialState = juce::File::getCurrentWorkingDirectory().getChildFile (step.argument);
+        else
+            steps.add (step);
+    }
+}
+
+EditorScript::~EditorScript()
+{
+    stopThread (-1);
+}
+
+const char* EditorScript::usage()
+{
+    return "  quillarent-vst3-host editor <bundle.vst3> [--state <file>] [steps...] [--stdin]\n"
+           "      opens the plug-in's editor in a window while blocks of MIDI play through it, then runs\n"
+           "      the steps in order (from the arguments as --step [arg], then with --stdin from standard\n"
+           "      input as 'step [arg]' lines), one reply line each on standard output:\n"
+           "        wait-page [s]    wait until the editor shows more than a blank view (default 60 s)\n"
+           "        notes <n,n,..>   hold exactly these notes from the next block on ('-' for none)\n"
+           "        sleep <s>        wait\n"
+           "        shot <file.png>  write what the screen shows in the editor's area\n"
+           "        click <x,y>      click with the mouse at this point of the editor (xdotool)\n"
+           "        resize <w>x<h>   ask for this editor size, as a user dragging the window; replies the size got\n"
+           "        size, screen     the editor's size; the primary display's area and usable area\n"
+           "        save <file>      save the host's state of the plug-in; replies the component's XML\n"
+           "        load <file>      restore a saved host state\n"
+           "        close, open      close the editor; open it again\n"
+           "        cycle <n>        open, wait for the page, close, n times\n"
+           "        remove           close the editor and remove the plug-in (its module unloads)\n"
+           "        helpers          the processes running below the host\n"
+           "        wait-helpers [s] wait until no process runs below the host (default 60 s)\n"
+           "        wakes <s>        how often each thread of the host woke during that time\n"
+           "        wait-closed      wait until the window's close button is pressed\n"
+           "        quit\n"
+           "      --state <file> restores a saved state before the editor first opens. Helper processes\n"
+           "      still running at the end are ended.\n";
+}
+
+int EditorScript::execute()
+{
+    juce::String error;
+    session = PluginSession::load (bundle, error);
+
+    if (session == nullptr)
+    {
+        std::cerr << error << "\n";
+        return 1;
+    }
+
+    if (initialState != juce::File())
+    {
+        juce::MemoryBlock block;
+
+        if (! initialState.loadFileAsData (block))
+        {
+            std::cerr << "cannot read " << initialState.getFullPathName() << "\n";
+            return 1;
+        }
+
+        session->restoreState (block);
+    }
+
+    feeder = std::make_unique<BlockFeeder> (*session);
+    feeder->start();
+
+    const auto opened = openEditor();
+    std::cout << opened << std::endl;
+
+    if (opened.startsWith ("error"))
+        failed = true;
+    else
+        startThread();
+
+    if (isThreadRunning())
+        juce::MessageManager::getInstance()->runDispatchLoop();
+
+    stopThread (-1);
+    window.reset();
+
+    if (feeder != nullptr)
+        feeder->stop();
+
+    feeder.reset();
+    session.reset();
+    HelperProcesses::endAll();
+    return failed ? 1 : 0;
+}
+
+void EditorScript::run()
+{
+    for (const auto& step : steps)
+        if (! perform (step, true))
+            break;
+
+    if (readInput && ! failed)
+    {
+        std::string line;
+
+        while (! threadShouldExit() && std::getline (std::cin, line))
+        {
+            const auto text = juce::String::fromUTF8 (line.c_str()).trim();
+
+            if (text.isEmpty())
+                continue;
+
+            if (! perform ({ text.upToFirstOccurrenceOf (" ", false, false),
+                             text.fromFirstOccurrenceOf (" ", false, false).trim() }, false))
+                break;
+        }
+    }
+
+    // Closed and removed while the message loop still runs, as a DAW does:
+    // the plug-in may still have messages to handle on the way.
+    onMessageThread ([this]
+    {
+        closeEditor();
+
+        if (feeder != nullptr)
+            feeder->stop();
+
+        feeder.reset();
+        session.reset();
+    });
+
+    juce::MessageManager::getInstance()->stopDispatchLoop();
+}
+
+bool EditorScript::perform (const Step& step, bool stopOnError)
+{
+    if (step.command == "quit")
+        return false;
+
+    const auto answer = reply (step);
+    std::cout << answer << std::endl;
+
+    // A fixed list of steps stops at the first that fails; a driving program
+    // reads the reply and decides itself.
+    if (answer.startsWith ("error"))
+    {
+        failed = true;
+        return ! stopOnError;
+    }
+
+    return true;
+}
+
+juce::String EditorScript::reply (const Step& step)
+{
+    const auto& command = step.command;
+    const auto& argument = step.argument;
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argument);
+
+    if (command == "notes")
+    {
+        if (feeder == nullptr)
+            return "error the plug-in was removed";
+
+        const auto notes = parseNotes (argument);
+        feeder->holdNotes (notes);
+        return "holding " + joinNotes (notes);
+    }
+
+    if (command == "sleep")
+    {
+        juce::Thread::sleep (juce::roundToInt (argument.getDoubleValue() * 1000.0));
+        return "slept " + argument;
+    }
+
+    if (command == "wait-page")
+        return waitForPage (argument.isNotEmpty() ? argument.getDoubleValue() : defaultPageTimeoutSeconds);
+
+    if (command == "shot")
+    {
+        const auto image = captureEditor();
+
+        if (! image.isValid())
+            return "error nothing to capture";
+
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+
+        if (! out.openedOk() || ! png.writeImageToStream (image, out))
+            return "error cannot write " + file.getFullPathName();
+
+        return "shot " + file.getFullPathName() + " " + juce::String (image.getWidth()) + "x" + juce::String (image.getHeight());
+    }
+
+    if (command == "click")
+        return click (argument);
+
+    if (command == "resize" || command == "size")
+    {
+        juce::String result;
+
+        onMessageThread ([&]
+        {
+            if (window == nullptr)
+            {
+                result = "error the editor is closed";
+                return;
+            }
+
+            auto& editor = window->editor();
+
+            if (command == "resize")
+                editor.setSize (argument.upToFirstOccurrenceOf ("x", false, false).getIntValue(),
+                                argument.fromFirstOccurrenceOf ("x", false, false).getIntValue());
+
+            result = juce::String (command == "resize" ? "resized " : "size ") + juce::String (editor.getWidth())
+                   + "x" + juce::String (editor.getHeight()) + " resizable=" + (editor.isResizable() ? "1" : "0");
+        });
+
+        return result;
+    }
+
+    if (command == "screen")
+    {
+        juce::String result = "error no primary display";
+
+        onMessageThread ([&]
+        {
+            if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+                result = "screen " + display->totalArea.toString() + " usable " + display->userArea.toString();
+        });
+
+        return result;
+    }
+
+    if (command == "save")
+        return save (file);
+
+    if (command == "load")
+    {
+        juce::MemoryBlock block;
+
+        if (session == nullptr || ! file.loadFileAsData (block))
+            return "error cannot load " + file.getFullPathName();
+
+        onMessageThread ([&] { session->restoreState (block); });
+        return "loaded " + file.getFullPathName();
+    }
+
+    if (command == "open")
+    {
+        juce::String result;
+        onMessageThread ([&] { result = openEditor(); });
+        return result;
+    }
+
+    if (command == "close")
+    {
+        onMessageThread ([&] { closeEditor(); });
+        return "closed";
+    }
+
+    if (command == "cycle")
+    {
+        const auto count = argument.getIntValue();
+
+        for (int i = 0; i < count; ++i)
+        {
+            juce::String opened;
+            onMessageThread ([&] { opened = openEditor(); });
+
+            if (opened.startsWith ("error"))
+                return opened + " (cycle " + juce::String (i + 1) + ")";
+
+            const auto page = waitForPage (defaultPageTimeoutSeconds);
+            onMessageThread ([&] { closeEditor(); });
+
+            if (page.startsWith ("error"))
+                return page + " (cycle " + juce::String (i + 1) + ")";
+        }
+
+        return "cycled " + juce::String (count);
+    }
+
+    if (command == "remove")
+    {
+        onMessageThread ([&]
+        {
+            closeEditor();
+
+            if (feeder != nullptr)
+                feeder->stop();
+
+            feeder.reset();
+            session.reset();
+        });
+
+        return "removed";
+    }
+
+    if (command == "wait-helpers")
+    {
+        const auto timeoutMs = (argument.isNotEmpty() ? argument.getDoubleValue() : defaultPageTimeoutSeconds) * 1000.0;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+
+        for (;;)
+        {
+            HelperProcesses::reapEnded();
+            const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+
+            if (HelperProcesses::descendants().isEmpty())
+                return "helpers gone after " + juce::String (juce::roundToInt (elapsed)) + " ms";
+
+            if (elapsed > timeoutMs)
+                return "error helpers still running after " + juce::String (timeoutMs / 1000.0) + " s";
+
+            juce::Thread::sleep (100);
+        }
+    }
+
+    if (command == "helpers")
+    {
+        HelperProcesses::reapEnded();
+        juce::StringArray pids;
+
+        for (auto pid : HelperProcesses::descendants())
+            pids.add (juce::String (pid));
+
+        return "helpers " + juce::String (pids.size()) + (pids.isEmpty() ? "" : " " + pids.joinIntoString (" "));
+    }
+
+    if (command == "wakes")
+        return measureWakes (argument.getDoubleValue());
+
+    if (command == "wait-closed")
+    {
+        while (! closeRequested && ! threadShouldExit())
+            juce::Thread::sleep (100);
+
+        return "window closed";
+    }
+
+    return "error unknown step '" + command + "'";
+}
+
+void EditorScript::onMessageThread (std::function<void()> function)
+{
+    juce::WaitableEvent done;
+
+    juce::MessageManager::callAsync ([&]
+    {
+        function();
+        done.signal();
+    });
+
+    done.wait (-1);
+}
+
+juce::String EditorScript::openEditor()
+{
+    if (window != nullptr)
+        return "error the editor is open already";
+
+    if (session == nullptr)
+        return "error the plug-in was removed";
+
+    auto* editor = session->instance().createEditorIfNeeded();
+
+    if (editor == nullptr)
+        return "error the plug-in made no editor";
+
+    closeRequested = false;
+    window = std::make_unique<EditorWindow> (session->instance().getName(),
+                                             std::unique_ptr<juce::AudioProcessorEditor> (editor));
+    window->onCloseRequest = [this] { closeRequested = true; };
+
+    const auto area = editorScreenArea();
+    return "open " + juce::String (editor->getWidth()) + "x" + juce::String (editor->getHeight())
+         + " at " + juce::String (area.getX()) + "," + juce::String (area.getY())
+         + " resizable=" + (editor->isResizable() ? "1" : "0");
+}
+
+void EditorScript::closeEditor()
+{
+    // The web view's helper is gone once its editor is; what it started may
+    // end a moment later and come to the host to be reaped.
+    window.reset();
+    HelperProcesses::reapEnded();
+}
+
+juce::Rectangle<int> EditorScript::editorScreenArea()
+{
+    if (window == nullptr)
+        return {};
+
+    // The screen's own pixels, for a display that scales the desktop.
+    const auto logical = window->editor().getScreenBounds();
+    return juce::Desktop::getInstance().getDisplays().logicalToPhysical (logical);
+}
+
+juce::Image EditorScript::captureEditor()
+{
+    juce::Rectangle<int> area;
+    onMessageThread ([&] { area = editorScreenArea(); });
+    return X11Host::captureScreen (area);
+}
+
+juce::String EditorScript::waitForPage (double timeoutSeconds)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    int colours = 0;
+
+    while (juce::Time::getMillisecondCounterHiRes() - start < timeoutSeconds * 1000.0)
+    {
+        const auto image = captureEditor();
+        colours = image.isValid() ? countColours (image, pageColourCount) : 0;
+
+        if (colours >= pageColourCount)
+            return "page shown after " + juce::String (juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - start)) + " ms";
+
+        juce::Thread::sleep (100);
+    }
+
+    return "error the editor still shows a blank view (" + juce::String (colours) + " colours) after "
+         + juce::String (timeoutSeconds) + " s";
+}
+
+juce::String EditorScript::click (const juce::String& where)
+{
+    bool ok = false;
+    const auto point = parsePoint (where, ok);
+
+    if (! ok)
+        return "error click needs x,y";
+
+    juce::Point<int> screenPoint;
+
+    onMessageThread ([&]
+    {
+        if (window != nullptr)
+            screenPoint = juce::Desktop::getInstance().getDisplays().logicalToPhysical (
+                window->editor().localPointToGlobal (point));
+    });
+
+    juce::ChildProcess xdotool;
+
+    if (! xdotool.start (juce::StringArray { "xdotool", "mousemove", "--sync", juce::String (screenPoint.x),
+                                             juce::String (screenPoint.y), "click", "1" }))
+        return "error cannot run xdotool";
+
+    const auto output = xdotool.readAllProcessOutput();
+
+    if (xdotool.getExitCode() != 0)
+        return "error xdotool: " + output.trim();
+
+    return "clicked " + juce::String (screenPoint.x) + "," + juce::String (screenPoint.y);
+}
+
+juce::String EditorScript::save (const juce::File& file)
+{
+    if (session == nullptr)
+        return "error the plug-in was removed";
+
+    juce::MemoryBlock state;
+    onMessageThread ([&] { state = session->saveState(); });
+
+    if (! file.replaceWithData (state.getData(), state.getSize()))
+        return "error cannot write " + file.getFullPathName();
+
+    const auto component = PluginSession::componentState (state);
+    juce::String xmlText;
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize()))
+        xmlText = xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+    return "saved " + file.getFullPathName() + " " + xmlText;
+}
+
+juce::String EditorScript::measureWakes (double seconds)
+{
+    const auto before = threadSwitches();
+    juce::Thread::sleep (juce::roundToInt (seconds * 1000.0));
+    const auto after = threadSwitches();
+
+    juce::StringArray parts;
+
+    for (const auto& [tid, counts] : after)
+    {
+        const auto it = before.find (tid);
+        const auto woken = counts.switches - (it != before.end() ? it->second.switches : 0);
+        parts.add (juce::String (tid) + ":" + counts.name.replaceCharacter (' ', '_') + "=" + juce::String (woken));
+    }
+
+    return "wakes " + juce::String (seconds) + " " + parts.joinIntoString (" ");
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "BlockFeeder.h"
+#include "EditorWindow.h"
+#include "PluginSession.h"
+
+// The host's "editor" command: loads one plug-in, feeds it blocks as an audio
+// thread would, opens its editor in a window and works through a list of
+// steps against it, one reply line per step on standard output. The steps run
+// on a thread of their own while the message thread runs the window; whatever
+// touches the plug-in's window or state is handed to the message thread.
+class EditorScript final : private juce::Thread
+{
+public:
+    // Steps come from the arguments ("--notes 60,64,67 --shot a.png ...") and,
+    // with readInput, then from standard input, one per line ("notes 60,64,67").
+    EditorScript (const juce::File& bundle, const juce::StringArray& arguments);
+    ~EditorScript() override;
+
+    // Runs until the steps are done; the process's exit code.
+    int execute();
+
+    static const char* usage();
+
+private:
+    struct Step
+    {
+        juce::String command, argument;
+    };
+
+    void run() override;
+    bool perform (const Step&, bool stopOnError);
+    juce::String reply (const Step&);
+
+    // Runs a function on the message thread and waits for it.
+    void onMessageThread (std::function<void()>);
+
+    juce::String openEditor();
+    void closeEditor();
+    juce::Rectangle<int> editorScreenArea();
+    juce::Image captureEditor();
+    juce::String waitForPage (double timeoutSeconds);
+    juce::String click (const juce::String& where);
+    juce::String save (const juce::File&);
+    juce::String measureWakes (double seconds);
+
+    const juce::File bundle;
+    juce::File initialState;
+    juce::Array<Step> steps;
+    bool readInput = false;
+
+    std::unique_ptr<PluginSession> session;
+    std::unique_ptr<BlockFeeder> feeder;
+    std::unique_ptr<EditorWindow> window;
+    std::atomic<bool> closeRequested { false };
+    bool failed = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorScript)
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The processes that the plug-ins' web views start below the host. The
+// framework's web-view helper keeps running at full speed if its host dies
+// and kills its host with SIGPIPE if it dies first; the host guards against
+// both and leaves none of them behind.
+namespace HelperProcesses
+{
+    // Call first thing: ignores SIGPIPE and adopts orphaned descendants, so
+    // that a helper's own children stay within reach of endAll.
+    void prepare();
+
+    // The process ids below this process, children first.
+    juce::Array<int> descendants();
+
+    // Reaps the children that have ended: the web view's processes that the
+    // host adopted when their parent ended before them.
+    void reapEnded();
+
+    // Asks every descendant to end, waits for them a while, then kills the
+    // rest and reaps them all.
+    void endAll();
+
+    // A file under /proc, read whole (they report a size of 0).
+    juce::String readProcFile (const std::string& path);
+
+    // The numeric entries of a folder under /proc: process or thread ids.
+    std::vector<int> listNumericEntries (const char* folder);
+}

@@ -1,0 +1,87 @@
+#include "X11Host.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace X11Host
+{
+    namespace
+    {
+        int ignoreError (Display*, XErrorEvent*) { return 0; }
+
+        struct DisplayConnection
+        {
+            DisplayConnection() : display (XOpenDisplay (nullptr)) {}
+            ~DisplayConnection() { if (display != nullptr) XCloseDisplay (display); }
+
+            Display* display;
+        };
+
+        int shiftOf (unsigned long mask)
+        {
+            int shift = 0;
+
+            while (mask != 0 && (mask & 1) == 0)
+            {
+                mask >>= 1;
+                ++shift;
+            }
+
+            return shift;
+        }
+    }
+
+    void prepare()
+    {
+        XInitThreads();
+        XSetErrorHandler (ignoreError);
+    }
+
+    bool isDisplayAvailable()
+    {
+        return DisplayConnection().display != nullptr;
+    }
+
+    juce::Image captureScreen (juce::Rectangle<int> area)
+    {
+        DisplayConnection connection;
+        auto* display = connection.display;
+
+        if (display == nullptr || area.isEmpty())
+            return {};
+
+        const auto screen = DefaultScreen (display);
+        area = area.getIntersection ({ DisplayWidth (display, screen), DisplayHeight (display, screen) });
+
+        if (area.isEmpty())
+            return {};
+
+        auto* xImage = XGetImage (display, RootWindow (display, screen), area.getX(), area.getY(),
+                                  (unsigned int) area.getWidth(), (unsigned int) area.getHeight(),
+                                  AllPlanes, ZPixmap);
+
+        if (xImage == nullptr)
+            return {};
+
+        const auto redShift = shiftOf (xImage->red_mask);
+        const auto greenShift = shiftOf (xImage->green_mask);
+        const auto blueShift = shiftOf (xImage->blue_mask);
+
+        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < area.getHeight(); ++y)
+        {
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const auto p = XGetPixel (xImage, x, y);
+                pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((p & xImage->red_mask) >> redShift),
+                                                           (juce::uint8) ((p & xImage->green_mask) >> greenShift),
+                                                           (juce::uint8) ((p & xImage->blue_mask) >> blueShift)));
+            }
+        }
+
+        XDestroyImage (xImage);
+        return image;
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// The X server as the test host needs it, apart from the framework's own use.
+namespace X11Host
+{
+    // Call before the framework starts. Makes Xlib thread-safe and replaces
+    // its default error handler, which ends the process: on a server without
+    // a window manager the framework asks for atoms that do not exist there.
+    void prepare();
+
+    // Whether an X server can be reached through $DISPLAY.
+    bool isDisplayAvailable();
+
+    // What the screen shows in an area of the root window, as a person would
+    // see it, native child windows included. Invalid if it cannot be read.
+    juce::Image captureScreen (juce::Rectangle<int> area);
+}
