@@ -76,12 +76,9 @@ run_fuzzer() {
 run_tests() {
     local flavour="$1"
     echo "== ${flavour}_processor_tests"
-    # Excluded: ProcessorState.RestoreAppliesNoDefaults reads a settings object
-    # after the var holding it is gone (a fault in that test, not in the
-    # processor), which both sanitizers report as a use after free.
     TSAN_OPTIONS="halt_on_error=1:${TSAN_OPTIONS:-}" \
     UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}" \
-        "$build/${flavour}_processor_tests" --gtest_filter='-ProcessorState.RestoreAppliesNoDefaults'
+        "$build/${flavour}_processor_tests"
 }
 
 build_once
