@@ -153,7 +153,8 @@ TEST (ProcessorState, ExtraKeysAreKeptAndSavedButNotReturned)
     restore (restored, saved (processor));
     EXPECT_EQ (restored.treeState.state["zoom"].toString(), "1.5");
     EXPECT_EQ (restored.treeState.state["enharmonic"].toString(), "flats");
-    EXPECT_EQ (restored.getSettings().getDynamicObject()->getProperties().size(), 5);
+    const auto settings = restored.getSettings();
+    EXPECT_EQ (settings.getDynamicObject()->getProperties().size(), 5);
 }
 
 TEST (ProcessorState, ApplySettingsIgnoresAnythingButAnObject)
@@ -191,7 +192,8 @@ TEST (ProcessorState, RestoreAppliesNoDefaults)
 
     EXPECT_EQ (processor.treeState.state.getNumProperties(), 4);
 
-    const auto* o = processor.getSettings().getDynamicObject();
+    const auto settings = processor.getSettings();
+    const auto* o = settings.getDynamicObject();
     ASSERT_TRUE (o->hasProperty ("showHelpBar"));
     EXPECT_TRUE (o->getProperty ("showHelpBar").isVoid());
 }

@@ -1,0 +1,137 @@
+// Arbitrary bytes to the processor's state restore, then saving again.
+//
+// A restore must either leave the state as it was, or produce a state that
+// saves and restores to itself: restoring the saved block, in this processor
+// or a new one, gives the same block again. A restore never touches the
+// held-note table. Any violation aborts, so libFuzzer keeps the input.
+
+#include "processor/QuillarentProcessor.h"
+#include "processor/Settings.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace
+{
+    [[noreturn]] void fail (const char* what, const juce::MemoryBlock& first, const juce::MemoryBlock& second)
+    {
+        std::fprintf (stderr, "state restore property violated: %s\n", what);
+        std::fprintf (stderr, "first block (%d bytes):  %s\n", (int) first.getSize(), juce::Base64::toBase64 (first.getData(), first.getSize()).toRawUTF8());
+        std::fprintf (stderr, "second block (%d bytes): %s\n", (int) second.getSize(), juce::Base64::toBase64 (second.getData(), second.getSize()).toRawUTF8());
+        std::abort();
+    }
+
+    // Every saved block has the binary XML layout: magic, length, text, zero.
+    void checkLayout (const juce::MemoryBlock& block)
+    {
+        const auto* bytes = static_cast<const char*> (block.getData());
+        const auto size = block.getSize();
+
+        if (size < 9
+            || juce::ByteOrder::littleEndianInt (bytes) != 0x21324356
+            || (size_t) juce::ByteOrder::littleEndianInt (bytes + 4) != size - 9
+            || bytes[size - 1] != 0)
+            fail ("a saved block does not have the state block's layout", block, block);
+    }
+
+    juce::MemoryBlock saved (QuillarentProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        checkLayout (block);
+        return block;
+    }
+
+    void restore (QuillarentProcessor& processor, const juce::MemoryBlock& block)
+    {
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    std::vector<int> heldList (const HeldNotes& notes)
+    {
+        std::vector<int> result;
+
+        for (const auto& v : notes.toVarList())
+            result.push_back ((int) v);
+
+        return result;
+    }
+
+    void setUpProcessor (QuillarentProcessor& processor)
+    {
+        // A non-default starting point, so that an input which restores the
+        // defaults counts as a change.
+        auto settings = std::make_unique<juce::DynamicObject>();
+        settings->setProperty (SettingIds::enharmonic, "flats");
+        settings->setProperty ("zoom", 1.5);
+        processor.applySettings (juce::var (settings.release()));
+
+        juce::AudioBuffer<float> audio (2, 8);
+        audio.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        midi.addEvent (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 100), 1);
+        processor.processBlock (audio, midi);
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    // The processor's state object starts a timer, which needs the framework's
+    // message manager, as in a host. Never shut down: libFuzzer leaves through
+    // exit(), after the framework's own statics may already be gone.
+    juce::initialiseJuce_GUI();
+
+    // Every processor's state object is a timer; while one timer lives, the
+    // framework keeps its timer thread, instead of starting and joining a
+    // thread for each input.
+    struct IdleTimer final : juce::Timer { void timerCallback() override {} };
+    static const auto* keepsTimerThread = new IdleTimer();
+    juce::ignoreUnused (keepsTimerThread);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size > (size_t) std::numeric_limits<int>::max())
+        return -1;
+
+    QuillarentProcessor processor ({ "Quillarent", false });
+    setUpProcessor (processor);
+
+    const auto heldBefore = heldList (processor.heldNotes);
+    const auto before = saved (processor);
+
+    processor.setStateInformation (data, (int) size);
+
+    if (heldList (processor.heldNotes) != heldBefore)
+        fail ("restore changed the held notes", before, saved (processor));
+
+    const auto after = saved (processor);
+
+    if (after == before)
+        return 0;
+
+    // Changed: the new state must be a fixed point of save and restore.
+    restore (processor, after);
+    const auto again = saved (processor);
+
+    if (again != after)
+        fail ("restoring the saved state in the same processor changed it", after, again);
+
+    QuillarentProcessor fresh ({ "Quillarent MIDI", true });
+    restore (fresh, after);
+    const auto elsewhere = saved (fresh);
+
+    if (elsewhere != after)
+        fail ("restoring the saved state in a new processor gave another state", after, elsewhere);
+
+    if (! fresh.treeState.state.isEquivalentTo (processor.treeState.state))
+        fail ("the two restored trees differ", after, elsewhere);
+
+    return 0;
+}

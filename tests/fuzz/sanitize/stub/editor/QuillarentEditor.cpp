@@ -1,0 +1,8 @@
+#include "QuillarentEditor.h"
+
+#include "processor/QuillarentProcessor.h"
+
+QuillarentEditor::QuillarentEditor (QuillarentProcessor& p)
+    : AudioProcessorEditor (p)
+{
+}
