@@ -4,7 +4,7 @@ import { createApp } from 'vue'
 import { createPinia } from 'pinia'
 
 import App from './App.vue'
-import { addPluginEventListener, insidePlugin, isJucePresent } from './bridge'
+import { addPluginEventListener, insidePlugin, isJucePresent, toHeldNotes } from './bridge'
 import { useNotesStore } from './stores/useNotesStore'
 import { useSettingsStore } from './stores/useSettingsStore'
 
@@ -37,8 +37,12 @@ window.addEventListener('resize', fitToWindow)
 // The same store instance App uses, from the Pinia installed above.
 const { setActiveNotes } = useNotesStore()
 if (insidePlugin) {
-  // Passed on as sent: the plug-in sends the held notes ascending, each once.
-  addPluginEventListener('midi-notes', (notes) => setActiveNotes(notes as number[]))
+  // The plug-in sends the held notes ascending, each once; a list that is not
+  // is cleaned, and an event that carries no list is dropped.
+  addPluginEventListener('midi-notes', (payload) => {
+    const notes = toHeldNotes(payload)
+    if (notes !== null) setActiveNotes(notes)
+  })
 } else {
   setActiveNotes(DEMONSTRATION_CHORD)
 }

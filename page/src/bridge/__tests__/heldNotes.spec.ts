@@ -1,0 +1,44 @@
+import { describe, expect, it } from 'vitest'
+import { toHeldNotes } from '../heldNotes'
+
+const ALL_NOTES = Array.from({ length: 128 }, (_, i) => i)
+
+describe('held notes from a "midi-notes" payload', () => {
+  it.each<[string, unknown[]]>([
+    ['an empty list', []],
+    ['one note', [60]],
+    ['a chord, ascending', [48, 55, 64, 71]],
+    ['the lowest and highest notes', [0, 127]],
+    ['all 128 notes', ALL_NOTES],
+  ])('takes a proper list as it is: %s', (_case, payload) => {
+    expect(toHeldNotes(payload)).toBe(payload)
+  })
+
+  it.each<[string, unknown[], number[]]>([
+    ['unsorted', [67, 60, 64], [60, 64, 67]],
+    ['duplicates', [60, 60, 64, 64, 64], [60, 64]],
+    ['all 128 twice, descending', [...ALL_NOTES, ...ALL_NOTES].reverse(), ALL_NOTES],
+    ['numbers outside 0-127', [-1, 60, 128, 1000, -1e9, 1e21], [60]],
+    ['fractions', [60.5, 64, 0.1], [64]],
+    ['minus zero', [-0, 12], [0, 12]],
+    ['texts, null, booleans', ['60', null, true, false, 64, ''], [64]],
+    ['lists and objects', [[60], { note: 62 }, 67], [67]],
+    ['nothing usable', ['C', null, [], {}], []],
+  ])('keeps only the whole numbers 0-127, ascending, each once: %s', (_case, payload, notes) => {
+    const held = toHeldNotes(payload)
+    expect(held).toEqual(notes)
+    expect(held?.some((n) => Object.is(n, -0))).toBe(false)
+  })
+
+  it.each<[string, unknown]>([
+    ['null', null],
+    ['undefined', undefined],
+    ['a number', 60],
+    ['a text', '60,64,67'],
+    ['a boolean', true],
+    ['an object', { notes: [60, 64, 67] }],
+    ['an object that looks like a list', { length: 2, 0: 60, 1: 64 }],
+  ])('gives null for a payload that is not a list: %s', (_case, payload) => {
+    expect(toHeldNotes(payload)).toBeNull()
+  })
+})
