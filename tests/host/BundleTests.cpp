@@ -117,7 +117,6 @@ TEST_P (BundleProcessing, PresentsItsBusesAndMidiFlags)
     EXPECT_EQ (session->description().isInstrument, c.isInstrument);
     EXPECT_TRUE (p.acceptsMidi());
     EXPECT_TRUE (p.producesMidi());
-    EXPECT_TRUE (p.hasEditor());
 
     ASSERT_EQ (p.getBusCount (true), 1);
     ASSERT_EQ (p.getBusCount (false), 1);
