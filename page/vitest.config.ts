@@ -8,6 +8,8 @@ export default mergeConfig(
     test: {
       environment: 'jsdom',
       exclude: [...configDefaults.exclude, 'e2e/**'],
+      // e2e/*.bench.ts are Playwright's (npm run bench:e2e).
+      benchmark: { include: ['bench/**/*.bench.ts'] },
       root: fileURLToPath(new URL('./', import.meta.url)),
     },
   }),

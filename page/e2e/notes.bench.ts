@@ -5,6 +5,8 @@
 //
 // Prints the time per event (p50, p95, max), long tasks, DOM child-list
 // changes while the notes stay the same, and the JS heap over 10,000 events.
+// With QUILLARENT_BENCH_JSON=<file> it also writes the main figures there.
+import { writeFileSync } from 'node:fs'
 import { test, expect, fakePluginHost } from './fixtures'
 
 const PACED_SECONDS = 30
@@ -199,6 +201,24 @@ test('main-thread cost of "midi-notes"', async ({ page }) => {
 
   console.log(lines.join('\n'))
   await test.info().attach('results', { body: lines.join('\n'), contentType: 'text/plain' })
+
+  const jsonFile = process.env.QUILLARENT_BENCH_JSON
+  if (jsonFile) {
+    const figures = (values: number[]) => ({
+      p50: percentile(values, 50),
+      p95: percentile(values, 95),
+      max: Math.max(...values),
+      count: values.length,
+    })
+    const summary = {
+      events: paced.events,
+      scriptMs: figures(allScript),
+      withLayoutMs: figures(allLayout),
+      longTasks: paced.longTasks.length,
+      heapBytes: heap,
+    }
+    writeFileSync(jsonFile, JSON.stringify(summary, null, 2) + '\n')
+  }
 
   // Timing depends on the machine; what must hold anywhere is that a resent,
   // unchanged list leaves the DOM alone.

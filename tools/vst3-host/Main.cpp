@@ -4,6 +4,7 @@
 #include "EditorScript.h"
 #include "HelperProcesses.h"
 #include "PluginSession.h"
+#include "Timings.h"
 #include "VstFactoryInfo.h"
 #include "X11Host.h"
 
@@ -20,7 +21,7 @@ namespace
                      "      note-ons through one block, note-offs through the next; prints the MIDI out\n"
                      "  quillarent-vst3-host state <bundle.vst3> [--load <file>] [--save <file>]\n"
                      "      restores and/or saves the host's state of one instance; prints the component's block\n"
-                  << EditorScript::usage();
+                  << EditorScript::usage() << Timings::usage();
         return 2;
     }
 
@@ -190,6 +191,9 @@ int main (int argc, char* argv[])
 
         return EditorScript (bundle, args).execute();
     }
+
+    if (command == "timings")
+        return Timings (bundle, args).execute();
 
     return usage();
 }

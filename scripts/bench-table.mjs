@@ -1,0 +1,114 @@
+// Reads the results that scripts/bench.sh collected in one folder and prints
+// one table: each figure, its goal and whether it met it.
+//   node scripts/bench-table.mjs <results-folder>
+//
+// The folder holds: block.json (Google Benchmark), analysis.json (vitest
+// bench), notes.json (the page's e2e bench), host-*.jsonl (one per bundle, a
+// line per run of the host's timings command), sizes.tsv (bytes, bundle)
+// and machine.txt (a line about the machine); host-failures.txt, if there, lists
+// the host runs that ended abnormally.
+
+import { existsSync, readdirSync, readFileSync } from 'node:fs'
+import { join } from 'node:path'
+
+const folder = process.argv[2]
+if (!folder) {
+  console.error('usage: node scripts/bench-table.mjs <results-folder>')
+  process.exit(2)
+}
+
+const read = (name) => readFileSync(join(folder, name), 'utf8')
+// Google Benchmark writes a statistic it cannot compute (the spread of a
+// count that is always 0) as a bare NaN, which JSON does not allow.
+const readJson = (name) => JSON.parse(read(name).replace(/:\s*-?(?:NaN|Infinity|inf|nan)\b/g, ': null'))
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b)
+  const middle = Math.floor(sorted.length / 2)
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2
+}
+
+/** One row: what was measured, its value as shown, the goal as shown, and whether it was met. */
+const rows = []
+const row = (figure, shown, goal, met) => rows.push([figure, shown, goal, met ? 'met' : 'missed'])
+
+const ms = (value) =>
+  (value >= 100 ? value.toFixed(0) : value >= 10 ? value.toFixed(1) : value >= 1 ? value.toFixed(2) : value.toFixed(3)) + ' ms'
+const seconds = (value) => (value / 1000).toFixed(2) + ' s'
+
+// Block processing: medians of the repetitions; allocations: the most any repetition made.
+{
+  const runs = readJson('block.json').benchmarks
+  const statistic = (name, kind) =>
+    runs.find((run) => run.run_name === name && run.aggregate_name === kind) ??
+    runs.find((run) => run.run_name === name && run.run_type === 'iteration')
+  const nanoseconds = (run) => run.real_time * { ns: 1, us: 1e3, ms: 1e6, s: 1e9 }[run.time_unit]
+  for (const events of ['16', '256']) {
+    const ratio = nanoseconds(statistic(`processBlock/${events}`, 'median')) / nanoseconds(statistic(`baseline/${events}`, 'median'))
+    row(`block processing, ${events} MIDI events: time against baseline`, ratio.toFixed(2) + 'x', '≤ 1.2x', ratio <= 1.2)
+  }
+  const empty = nanoseconds(statistic('processBlock/0', 'median'))
+  row('block processing, no MIDI events: time per block', empty.toFixed(1) + ' ns', '< 100 ns', empty < 100)
+  const allocations = Math.max(
+    ...['0', '16', '256'].map((events) => statistic(`processBlock/${events}`, 'max').allocations ?? Number.NaN),
+  )
+  row('block processing: allocations per block (most)', String(allocations), '0', allocations === 0)
+}
+
+// The page's analysis: the slowest single analysis of all cases, and the p99 of the slowest case.
+{
+  const benchmarks = readJson('analysis.json').files.flatMap((file) =>
+    file.groups.flatMap((group) => group.benchmarks),
+  )
+  const worst = Math.max(...benchmarks.map((b) => b.max))
+  const p99 = Math.max(...benchmarks.map((b) => b.p99))
+  row(`page analysis: worst case (${benchmarks.length} cases)`, ms(worst), '< 5 ms', worst < 5)
+  row('page analysis: p99 of the slowest case', ms(p99), '< 1 ms', p99 < 1)
+}
+
+// The page in Chromium: script, Vue's update, style and layout per "midi-notes" event.
+{
+  const notes = readJson('notes.json')
+  const p95 = notes.withLayoutMs.p95
+  row(`page per "midi-notes" event, main thread in Chromium: p95 (${notes.events} events)`, ms(p95), '< 2 ms', p95 < 2)
+}
+
+// The test host: medians over its runs, each a new process.
+const hostFiles = readdirSync(folder).filter((name) => /^host-.*\.jsonl$/.test(name)).sort()
+const bundleName = (path) => path.split('/').at(-1)
+for (const file of hostFiles) {
+  const runs = read(file)
+    .split('\n')
+    .filter((line) => line.startsWith('{'))
+    .map((line) => JSON.parse(line))
+  const name = bundleName(runs[0].bundle)
+  const firstPaint = median(runs.map((run) => run.firstPaintMs))
+  row(`editor open to first paint, ${name} (median of ${runs.length} runs)`, seconds(firstPaint), '< 1.5 s', firstPaint < 1500)
+  const load = median(runs.map((run) => run.loadMs))
+  row(`plug-in load to a ready instance, ${name} (median of ${runs.length} runs)`, ms(load), '< 200 ms', load < 200)
+}
+
+// Bundle sizes on disk.
+for (const line of read('sizes.tsv').split('\n').filter(Boolean)) {
+  const [bytes, path] = line.split('\t')
+  const megabytes = Number(bytes) / 1e6
+  row(`bundle size, ${bundleName(path)}`, megabytes.toFixed(1) + ' MB', '< 25 MB', megabytes < 25)
+}
+
+const header = ['figure', 'measured', 'goal', 'result']
+const widths = header.map((title, i) => Math.max(title.length, ...rows.map((r) => r[i].length)))
+const line = (cells) => cells.map((cell, i) => cell.padEnd(widths[i])).join('  ').trimEnd()
+console.log(line(header))
+console.log(widths.map((w) => '-'.repeat(w)).join('  '))
+for (const r of rows) console.log(line(r))
+const missed = rows.filter((r) => r[3] === 'missed').length
+console.log(`\n${rows.length - missed} of ${rows.length} goals met${missed ? `, ${missed} missed` : ''}.`)
+// Timings depend on what else the machine was doing.
+if (existsSync(join(folder, 'machine.txt'))) console.log(read('machine.txt').trim())
+if (existsSync(join(folder, 'host-failures.txt'))) {
+  const failures = read('host-failures.txt').split('\n').filter(Boolean)
+  console.log(`The test host ended abnormally in ${failures.length} run(s), each made again (logs in ${folder}):`)
+  for (const failure of failures) console.log('  ' + failure)
+}
+if (existsSync(join(folder, 'notes.check-failed'))) {
+  console.log('The e2e bench ran, but one of its checks failed: see notes.log.')
+}

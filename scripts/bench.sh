@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark of the project, then prints one table: each
+# figure beside its goal. A figure that misses its goal is marked "missed";
+# the script fails only when something cannot be built or run.
+#
+#   scripts/bench.sh
+#
+# Build folder: build (set up and configured first if it is not), or
+# $QUILLARENT_BUILD_DIR; at most $QUILLARENT_JOBS (default 4) compile jobs.
+# Each benchmark's output and results stay in <build>/bench/.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${QUILLARENT_BUILD_DIR:-$root/build}"
+export QUILLARENT_JOBS="${QUILLARENT_JOBS:-4}"
+host_runs=3
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    QUILLARENT_BUILD_DIR="$build" bash "$root/scripts/build.sh"
+fi
+
+build="$(cd "$build" && pwd)"
+results="$build/bench"
+rm -rf "$results"
+mkdir -p "$results"
+echo "Measured on $(nproc) CPUs; load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)." >"$results/machine.txt"
+
+# Runs a command with its output in a log; stops with the log's end if it fails.
+run() {
+    local what="$1" log="$results/$2"
+    shift 2
+    echo "bench: $what" >&2
+    if ! "$@" >"$log" 2>&1; then
+        echo "bench: $what failed; the end of $log:" >&2
+        tail -n 30 "$log" >&2
+        exit 1
+    fi
+}
+
+# The bundles (with the page built and its packages installed on the way),
+# the block benchmark and the test host.
+run "building" build.log \
+    cmake --build "$build" --parallel "$QUILLARENT_JOBS" --target \
+        QuillarentMidi_VST3 QuillarentInstrument_VST3 quillarent_bench quillarent-vst3-host
+
+run "block processing against its baseline" block.log \
+    "$build/tests/bench/quillarent_bench" --benchmark_repetitions=5 \
+        --benchmark_out="$results/block.json" --benchmark_out_format=json
+
+run "the page's chord analysis" analysis.log \
+    bash -c 'cd "$1" && npm run bench -- --outputJson "$2"' _ "$root/page" "$results/analysis.json"
+
+# Its final check (a resent list leaves the DOM alone) is no figure: a failure
+# is reported under the table, as long as the figures were written.
+echo "bench: the page's main-thread time per event in Chromium" >&2
+if ! (cd "$root/page" && QUILLARENT_BENCH_JSON="$results/notes.json" npm run bench:e2e) >"$results/notes.log" 2>&1; then
+    if [ ! -f "$results/notes.json" ]; then
+        echo "bench: the page's e2e bench failed; the end of $results/notes.log:" >&2
+        tail -n 30 "$results/notes.log" >&2
+        exit 1
+    fi
+    touch "$results/notes.check-failed"
+fi
+
+# Each run a new host process on a virtual display: the plug-in's load, then
+# its editor opened once.
+host="$build/tools/vst3-host/quillarent-vst3-host"
+bundles=()
+while IFS= read -r -d '' bundle; do
+    bundles+=("$bundle")
+done < <(find "$build/processor" -path '*_artefacts/Release/VST3/*.vst3' -prune -type d -print0 | sort -z)
+
+if [ ${#bundles[@]} -eq 0 ]; then
+    echo "bench: no bundles under $build/processor" >&2
+    exit 1
+fi
+
+# A run whose host ends abnormally is made again, at most twice; the table
+# lists such runs, since each is a fault of its own.
+for i in "${!bundles[@]}"; do
+    bundle="${bundles[$i]}"
+    for ((n = 1; n <= host_runs; n++)); do
+        for attempt in 1 2 3; do
+            log="host-$i-$n-$attempt.log"
+            echo "bench: loading $(basename "$bundle") and opening its editor ($n of $host_runs)" >&2
+            if xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+                    "$host" timings "$bundle" >"$results/$log" 2>&1; then
+                grep '^{' "$results/$log" >>"$results/host-$i.jsonl"
+                break
+            fi
+            echo "$log: $(tail -n 1 "$results/$log")" >>"$results/host-failures.txt"
+            if [ "$attempt" -eq 3 ]; then
+                echo "bench: the test host failed three times; the end of $results/$log:" >&2
+                tail -n 30 "$results/$log" >&2
+                exit 1
+            fi
+        done
+    done
+done
+
+for bundle in "${bundles[@]}"; do
+    printf '%s\t%s\n' "$(du -sb "$bundle" | cut -f1)" "$bundle"
+done >"$results/sizes.tsv"
+
+echo >&2
+node "$root/scripts/bench-table.mjs" "$results"
