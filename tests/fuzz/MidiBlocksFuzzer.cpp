@@ -26,6 +26,7 @@
 //                      4 bytes seeding the samples' bit patterns
 // Numbers of 2 or 4 bytes are little-endian.
 
+#include "FuzzerFramework.h"
 #include "processor/QuillarentProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -266,17 +267,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // The processor's state object starts a timer, which needs the framework's
-    // message manager, as in a host. Never shut down: libFuzzer leaves through
-    // exit(), after the framework's own statics may already be gone.
-    juce::initialiseJuce_GUI();
-
-    // Every processor's state object is a timer; while one timer lives, the
-    // framework keeps its timer thread, instead of starting and joining a
-    // thread for each input.
-    struct IdleTimer final : juce::Timer { void timerCallback() override {} };
-    static const auto* keepsTimerThread = new IdleTimer();
-    juce::ignoreUnused (keepsTimerThread);
+    initialiseFrameworkForFuzzing();
     return 0;
 }
 

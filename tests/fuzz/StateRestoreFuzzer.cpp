@@ -5,6 +5,7 @@
 // or a new one, gives the same block again. A restore never touches the
 // held-note table. Any violation aborts, so libFuzzer keeps the input.
 
+#include "FuzzerFramework.h"
 #include "processor/QuillarentProcessor.h"
 #include "processor/Settings.h"
 
@@ -81,17 +82,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // The processor's state object starts a timer, which needs the framework's
-    // message manager, as in a host. Never shut down: libFuzzer leaves through
-    // exit(), after the framework's own statics may already be gone.
-    juce::initialiseJuce_GUI();
-
-    // Every processor's state object is a timer; while one timer lives, the
-    // framework keeps its timer thread, instead of starting and joining a
-    // thread for each input.
-    struct IdleTimer final : juce::Timer { void timerCallback() override {} };
-    static const auto* keepsTimerThread = new IdleTimer();
-    juce::ignoreUnused (keepsTimerThread);
+    initialiseFrameworkForFuzzing();
     return 0;
 }
 
