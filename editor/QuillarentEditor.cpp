@@ -1,6 +1,7 @@
 #include "QuillarentEditor.h"
 
 #include "EditorBounds.h"
+#include "RetiredWebViews.h"
 #include "WebBridge.h"
 #include "WebKitLibraries.h"
 #include "page/serving/PageResourceProvider.h"
@@ -31,6 +32,10 @@ QuillarentEditor::~QuillarentEditor()
 {
     // No tick may reach the web view while it is being destroyed.
     stopTimer();
+
+    // Not destroyed here: the framework may still hold a message for it (see
+    // RetiredWebViews.h). Until it goes, its page's calls find no editor.
+    RetiredWebViews::retire (std::move (webView));
 }
 
 juce::WebBrowserComponent::Options QuillarentEditor::makeWebViewOptions()
@@ -39,21 +44,27 @@ juce::WebBrowserComponent::Options QuillarentEditor::makeWebViewOptions()
     // as the one allowed to read it: a loopback address, plain HTTP, no port.
     const auto allowedOrigin = juce::URL ("http://127.0.0.1").getOrigin();
 
+    // The web view outlives the editor for a moment when it closes, so its
+    // callbacks hold the editor only weakly; the page files need no editor.
+    const SafePointer<QuillarentEditor> editor (this);
+
     auto options = juce::WebBrowserComponent::Options()
                        .withNativeIntegrationEnabled()
-                       .withResourceProvider ([this] (const juce::String& url) { return getResource (url); },
+                       .withResourceProvider ([] (const juce::String& url) { return getResource (url); },
                                               allowedOrigin)
                        .withNativeFunction (WebBridge::getSettingsFunction,
-                                            [this] (const juce::Array<juce::var>& arguments,
-                                                    juce::WebBrowserComponent::NativeFunctionCompletion completion)
+                                            [editor] (const juce::Array<juce::var>& arguments,
+                                                      juce::WebBrowserComponent::NativeFunctionCompletion completion)
                                             {
-                                                WebBridge::getSettings (processorRef, arguments, completion);
+                                                if (editor != nullptr)
+                                                    WebBridge::getSettings (editor->processorRef, arguments, completion);
                                             })
                        .withNativeFunction (WebBridge::updateSettingsFunction,
-                                            [this] (const juce::Array<juce::var>& arguments,
-                                                    juce::WebBrowserComponent::NativeFunctionCompletion completion)
+                                            [editor] (const juce::Array<juce::var>& arguments,
+                                                      juce::WebBrowserComponent::NativeFunctionCompletion completion)
                                             {
-                                                WebBridge::updateSettings (processorRef, arguments, completion);
+                                                if (editor != nullptr)
+                                                    WebBridge::updateSettings (editor->processorRef, arguments, completion);
                                             });
 
    #if JUCE_WINDOWS
@@ -72,7 +83,7 @@ void QuillarentEditor::resized()
     webView->setBounds (0, 0, getWidth(), getHeight());
 }
 
-std::optional<juce::WebBrowserComponent::Resource> QuillarentEditor::getResource (const juce::String& url) const
+std::optional<juce::WebBrowserComponent::Resource> QuillarentEditor::getResource (const juce::String& url)
 {
     return findPageFile (pageFileNameForRequest (url));
 }

@@ -19,7 +19,7 @@ public:
 
     // The page file for a request path below the resource-provider root
     // ("/" is "index.html"); empty when the page holds no such file.
-    std::optional<juce::WebBrowserComponent::Resource> getResource (const juce::String& url) const;
+    static std::optional<juce::WebBrowserComponent::Resource> getResource (const juce::String& url);
 
     static constexpr int timerPeriodMs = 33;
 

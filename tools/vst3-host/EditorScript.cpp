@@ -133,7 +133,8 @@ const char* EditorScript::usage()
            "        remove           close the editor and remove the plug-in (its module unloads)\n"
            "        helpers          the processes running below the host\n"
            "        wait-helpers [s] wait until no process runs below the host (default 60 s)\n"
-           "        wakes <s>        how often each thread of the host woke during that time\n"
+           "        wakes <s>        how often each thread of the host woke during that time (the\n"
+           "                         message thread looks for messages every millisecond)\n"
            "        wait-closed      wait until the window's close button is pressed\n"
            "        quit\n"
            "      --state <file> restores a saved state before the editor first opens. Helper processes\n"
@@ -175,8 +176,14 @@ int EditorScript::execute()
     else
         startThread();
 
-    if (isThreadRunning())
-        juce::MessageManager::getInstance()->runDispatchLoop();
+    // The message loop, in short spells: between two, outside any handling of
+    // messages, the steps' thread may have work done (see betweenRounds). When
+    // idle, the framework's loop looks for messages every millisecond.
+    while (isThreadRunning())
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (loopSpellMs);
+        doWorkBetweenRounds();
+    }
 
     stopThread (-1);
     window.reset();
@@ -215,18 +222,7 @@ void EditorScript::run()
 
     // Closed and removed while the message loop still runs, as a DAW does:
     // the plug-in may still have messages to handle on the way.
-    onMessageThread ([this]
-    {
-        closeEditor();
-
-        if (feeder != nullptr)
-            feeder->stop();
-
-        feeder.reset();
-        session.reset();
-    });
-
-    juce::MessageManager::getInstance()->stopDispatchLoop();
+    removePlugin();
 }
 
 bool EditorScript::perform (const Step& step, bool stopOnError)
@@ -354,7 +350,7 @@ juce::String EditorScript::reply (const Step& step)
 
     if (command == "close")
     {
-        onMessageThread ([&] { closeEditor(); });
+        closeEditor();
         return "closed";
     }
 
@@ -371,7 +367,7 @@ juce::String EditorScript::reply (const Step& step)
                 return opened + " (cycle " + juce::String (i + 1) + ")";
 
             const auto page = waitForPage (defaultPageTimeoutSeconds);
-            onMessageThread ([&] { closeEditor(); });
+            closeEditor();
 
             if (page.startsWith ("error"))
                 return page + " (cycle " + juce::String (i + 1) + ")";
@@ -382,17 +378,7 @@ juce::String EditorScript::reply (const Step& step)
 
     if (command == "remove")
     {
-        onMessageThread ([&]
-        {
-            closeEditor();
-
-            if (feeder != nullptr)
-                feeder->stop();
-
-            feeder.reset();
-            session.reset();
-        });
-
+        removePlugin();
         return "removed";
     }
 
@@ -454,6 +440,35 @@ void EditorScript::onMessageThread (std::function<void()> function)
     done.wait (-1);
 }
 
+void EditorScript::betweenRounds (std::function<void()> function)
+{
+    juce::WaitableEvent done;
+
+    {
+        const juce::ScopedLock sl (workLock);
+        workBetweenRounds.push_back ([&]
+        {
+            function();
+            done.signal();
+        });
+    }
+
+    done.wait (-1);
+}
+
+void EditorScript::doWorkBetweenRounds()
+{
+    std::vector<std::function<void()>> work;
+
+    {
+        const juce::ScopedLock sl (workLock);
+        work.swap (workBetweenRounds);
+    }
+
+    for (auto& function : work)
+        function();
+}
+
 juce::String EditorScript::openEditor()
 {
     if (window != nullptr)
@@ -480,10 +495,41 @@ juce::String EditorScript::openEditor()
 
 void EditorScript::closeEditor()
 {
+    std::unique_ptr<EditorWindow> closing;
+
+    onMessageThread ([&]
+    {
+        closing = std::move (window);
+
+        if (closing != nullptr)
+            closing->stopShowing();
+    });
+
+    // A message of its own, handled after whatever the framework posted for
+    // the window until it stopped showing (see EditorWindow::stopShowing).
+    onMessageThread ([&] { closing.reset(); });
+
     // The web view's helper is gone once its editor is; what it started may
     // end a moment later and come to the host to be reaped.
-    window.reset();
     HelperProcesses::reapEnded();
+}
+
+void EditorScript::removePlugin()
+{
+    closeEditor();
+
+    // The framework's hosting handles the plug-in's file descriptors through
+    // an object that goes with the last instance; released while handling a
+    // message, the descriptors found ready in the same round would still be
+    // handed to it afterwards, gone. So not while handling a message.
+    betweenRounds ([this]
+    {
+        if (feeder != nullptr)
+            feeder->stop();
+
+        feeder.reset();
+        session.reset();
+    });
 }
 
 juce::Rectangle<int> EditorScript::editorScreenArea()

@@ -35,8 +35,18 @@ private:
     // Runs a function on the message thread and waits for it.
     void onMessageThread (std::function<void()>);
 
+    // The same, but between two rounds of the message loop, when no message
+    // is being handled.
+    void betweenRounds (std::function<void()>);
+    void doWorkBetweenRounds();
+
+    // On the message thread.
     juce::String openEditor();
+
+    // From the steps' thread: the first closes the editor's window, then
+    // deletes the editor; the second also releases the plug-in.
     void closeEditor();
+    void removePlugin();
     juce::Rectangle<int> editorScreenArea();
     juce::Image captureEditor();
     juce::String waitForPage (double timeoutSeconds);
@@ -53,6 +63,10 @@ private:
     std::unique_ptr<BlockFeeder> feeder;
     std::unique_ptr<EditorWindow> window;
     std::atomic<bool> closeRequested { false };
+
+    static constexpr int loopSpellMs = 20;
+    juce::CriticalSection workLock;
+    std::vector<std::function<void()>> workBetweenRounds;
     bool failed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorScript)
