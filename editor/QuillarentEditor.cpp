@@ -4,13 +4,20 @@
 #include "RetiredWebViews.h"
 #include "WebBridge.h"
 #include "WebKitLibraries.h"
+#include "WebViewHelperGuard.h"
 #include "page/serving/PageResourceProvider.h"
 #include "processor/QuillarentProcessor.h"
+
+// The web view's helper process loads this library too; there this runs before
+// the helper starts, and ties the helper's life to its host's.
+[[maybe_unused]] static const bool isWebViewHelper = WebViewHelperGuard::endWithHostIfHelper();
 
 QuillarentEditor::QuillarentEditor (QuillarentProcessor& p)
     : AudioProcessorEditor (p), processorRef (p)
 {
+    const auto pipesBefore = WebViewPipes::openPipes();
     webView = std::make_unique<juce::WebBrowserComponent> (makeWebViewOptions());
+    webViewPipes = WebViewPipes::openedByOneWebView (pipesBefore, WebViewPipes::openPipes());
 
     // The web view has just loaded WebKit into the host's process, if it was
     // not there already; keep it there (see WebKitLibraries.h).
@@ -35,7 +42,7 @@ QuillarentEditor::~QuillarentEditor()
 
     // Not destroyed here: the framework may still hold a message for it (see
     // RetiredWebViews.h). Until it goes, its page's calls find no editor.
-    RetiredWebViews::retire (std::move (webView));
+    RetiredWebViews::retire (std::move (webView), std::move (webViewPipes));
 }
 
 juce::WebBrowserComponent::Options QuillarentEditor::makeWebViewOptions()
@@ -90,8 +97,20 @@ std::optional<juce::WebBrowserComponent::Resource> QuillarentEditor::getResource
 
 void QuillarentEditor::timerCallback()
 {
+    if (! webView->isVisible() || ticksAwaitingPage >= maxTicksAwaitingPage)
+        return;
+
     // Sent on every tick, changed or not: a page that has just (re)loaded gets
-    // the full list on its first tick.
+    // the full list on its first tick. Each tick carries the whole list, so a
+    // skipped one loses nothing but time.
     webView->emitEventIfBrowserIsVisible (WebBridge::midiNotesEvent,
                                           WebBridge::midiNotesPayload (processorRef.heldNotes));
+
+    // Answered after the event, in order, once the page has run it.
+    ++ticksAwaitingPage;
+    webView->evaluateJavascript ("0", [editor = SafePointer<QuillarentEditor> (this)] (const auto&)
+    {
+        if (editor != nullptr)
+            editor->ticksAwaitingPage = juce::jmax (0, editor->ticksAwaitingPage - 1);
+    });
 }

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include "WebViewPipes.h"
+
 class QuillarentProcessor;
 
 // The plug-in's window: a web view over its whole area showing the page stored
@@ -23,6 +25,11 @@ public:
 
     static constexpr int timerPeriodMs = 33;
 
+    // Ticks sent that the page has not yet taken in. A page that is busy or
+    // hung takes none; beyond this many, ticks are skipped rather than queued
+    // without end. A working page is never this far behind.
+    static constexpr int maxTicksAwaitingPage = 3;
+
 private:
     void timerCallback() override;
 
@@ -30,7 +37,9 @@ private:
 
     QuillarentProcessor& processorRef;
     std::unique_ptr<juce::WebBrowserComponent> webView;
+    std::vector<WebViewPipes::End> webViewPipes;
     juce::ComponentBoundsConstrainer boundsConstrainer;
+    int ticksAwaitingPage = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillarentEditor)
 };

@@ -91,7 +91,7 @@ namespace
 }
 #endif
 
-void RetiredWebViews::retire (std::unique_ptr<juce::Component> view)
+void RetiredWebViews::retire (std::unique_ptr<juce::Component> view, std::vector<WebViewPipes::End> leftOpen)
 {
     if (view == nullptr)
         return;
@@ -106,7 +106,9 @@ void RetiredWebViews::retire (std::unique_ptr<juce::Component> view)
    #if JUCE_LINUX || JUCE_BSD
     auto* keeper = getInstance();
     const auto serial = keeper->nextSerial++;
-    keeper->waiting[serial] = std::move (view);
+    auto& retired = keeper->waiting[serial];
+    retired.view = std::move (view);
+    retired.leftOpen = std::move (leftOpen);
 
     // Handled after every message posted before it. If the keeper has gone
     // first, at shutdown, it took the view with it.
@@ -120,6 +122,7 @@ void RetiredWebViews::retire (std::unique_ptr<juce::Component> view)
         keeper->destroy (serial);
    #else
     view.reset();
+    WebViewPipes::closeStillOpen (leftOpen);
    #endif
 }
 
@@ -145,6 +148,5 @@ void RetiredWebViews::destroy (juce::uint64 serial)
         return;
 
     // Out of the table before it goes, in case its destruction comes back here.
-    const auto view = std::move (it->second);
-    waiting.erase (it);
+    [[maybe_unused]] const auto retired = waiting.extract (it);
 }

@@ -16,10 +16,10 @@ namespace
     constexpr const char* tagVariable = "QUILLARENT_HOST_TAG";
 }
 
-HostDriver::HostDriver (const juce::String& bundlePath, const juce::StringArray& options)
+HostDriver::HostDriver (const juce::String& bundlePath, const juce::StringArray& options, const HostLaunch& launch)
     : tag (juce::Uuid().toString())
 {
-    juce::StringArray arguments { QUILLARENT_VST3_HOST, "editor", bundlePath };
+    juce::StringArray arguments { launch.executable, "editor", bundlePath };
     arguments.addArray (options);
     arguments.add ("--stdin");
 
@@ -32,6 +32,9 @@ HostDriver::HostDriver (const juce::String& bundlePath, const juce::StringArray&
 
     for (auto** e = environ; *e != nullptr; ++e)
         envStrings.emplace_back (*e);
+
+    for (const auto& variable : launch.environment)
+        envStrings.push_back (variable.toStdString());
 
     envStrings.push_back (std::string (tagVariable) + "=" + tag.toStdString());
 
@@ -77,6 +80,11 @@ HostDriver::~HostDriver()
         kill (pid, SIGKILL);
         waitpid (pid, nullptr, 0);
     }
+
+    // A failed test leaves nothing running into the next one; a stopped
+    // process ends on SIGKILL too.
+    for (auto left : taggedProcesses())
+        kill (left, SIGKILL);
 
     if (toHost >= 0) close (toHost);
     if (fromHost >= 0) close (fromHost);
@@ -156,6 +164,31 @@ std::optional<int> HostDriver::finish (double timeoutSeconds)
     }
 
     return {};
+}
+
+void HostDriver::killHost()
+{
+    if (pid <= 0)
+        return;
+
+    kill (pid, SIGKILL);
+    waitpid (pid, nullptr, 0);
+    pid = -1;
+}
+
+bool HostDriver::waitUntilNoTaggedProcess (double timeoutSeconds)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutSeconds * 1000.0;
+
+    while (! taggedProcesses().isEmpty())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return false;
+
+        juce::Thread::sleep (100);
+    }
+
+    return true;
 }
 
 juce::Array<int> HostDriver::taggedProcesses() const

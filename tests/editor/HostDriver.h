@@ -2,6 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
+// Which host program to run, and variables added to its environment.
+struct HostLaunch
+{
+    juce::String executable { QUILLARENT_VST3_HOST };
+    juce::StringArray environment;
+};
+
 // Runs the test host's "editor" command as a child process and drives it step
 // by step through its standard input, reading one reply line per step. Every
 // process started below it carries a tag in its environment, so that what
@@ -9,7 +16,7 @@
 class HostDriver final
 {
 public:
-    HostDriver (const juce::String& bundlePath, const juce::StringArray& options = {});
+    HostDriver (const juce::String& bundlePath, const juce::StringArray& options = {}, const HostLaunch& launch = {});
     ~HostDriver();
 
     bool isRunning() const noexcept { return pid > 0; }
@@ -24,6 +31,13 @@ public:
     // Ends the steps and waits for the host to exit: its exit code, or the
     // negated signal that ended it, or nothing if it did not end in time.
     std::optional<int> finish (double timeoutSeconds = 60.0);
+
+    // Kills the host outright, as a crash would, and waits for it.
+    void killHost();
+
+    // Waits until no process carrying this host's tag is alive; false if
+    // some still are when the time is up.
+    bool waitUntilNoTaggedProcess (double timeoutSeconds);
 
     // Processes still alive, anywhere on the system, that carry this host's
     // tag: the host itself or anything it started.

@@ -3,10 +3,13 @@
 // processing, and what the screen shows read back as a person would see it.
 
 #include "HostDriver.h"
+#include "LeakReport.h"
 #include "PluginSession.h"
 #include "ScreenReading.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace
 {
@@ -192,6 +195,40 @@ namespace
         return file;
     }
 
+    // "memory host=<kB> fds=<n> <name>:<pid>=<kB> ...": the host's resident
+    // memory and descriptors, and the framework's helper processes' memory
+    // (WebKit's own processes apart).
+    struct Memory
+    {
+        juce::int64 hostKb = 0, fds = 0, helpersKb = 0;
+    };
+
+    Memory parseMemory (const juce::String& reply)
+    {
+        EXPECT_TRUE (reply.startsWith ("memory ")) << reply;
+        Memory memory;
+
+        for (const auto& token : juce::StringArray::fromTokens (reply.fromFirstOccurrenceOf (" ", false, false), " ", ""))
+        {
+            const auto value = token.fromLastOccurrenceOf ("=", false, false).getLargeIntValue();
+
+            if (token.startsWith ("host="))
+                memory.hostKb = value;
+            else if (token.startsWith ("fds="))
+                memory.fds = value;
+            else if (! token.startsWith ("WebKit"))
+                memory.helpersKb += value;
+        }
+
+        return memory;
+    }
+
+    void expectHelpersGone (HostDriver& host)
+    {
+        const auto reply = host.send ("wait-helpers 30");
+        EXPECT_TRUE (reply.startsWith ("helpers gone")) << reply;
+    }
+
     void expectCleanExit (HostDriver& host)
     {
         const auto exitCode = host.finish();
@@ -205,6 +242,7 @@ class HostEditorWindow : public testing::TestWithParam<BundleCase> {};
 class HostEditorNotes : public testing::TestWithParam<BundleCase> {};
 class HostEditorSettings : public testing::TestWithParam<BundleCase> {};
 class HostEditorLifecycle : public testing::TestWithParam<BundleCase> {};
+class HostEditorLeaks : public testing::TestWithParam<BundleCase> {};
 
 //==============================================================================
 TEST_P (HostEditorWindow, OpensAtItsSizeShowsThePageAndClampsResizes)
@@ -437,9 +475,191 @@ TEST_P (HostEditorLifecycle, RemovedPluginLeavesTheHostRunning)
     expectCleanExit (host);
 }
 
+TEST_P (HostEditorLifecycle, KilledHostLeavesNoProcessBehind)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X display: run under xvfb-run";
+
+    HostDriver host (GetParam().path);
+    expectOpenedAtDefaultSize (host);
+    waitForPage (host);
+    ASSERT_EQ (host.send ("notes 60,64,67"), "holding 60,64,67");
+
+    const auto helpers = host.send ("helpers");
+    ASSERT_TRUE (helpers.startsWith ("helpers ") && ! helpers.startsWith ("helpers 0")) << helpers;
+
+    // A host that crashes cleans nothing up: the web view's processes must
+    // end by themselves, not spin on.
+    host.killHost();
+    EXPECT_TRUE (host.waitUntilNoTaggedProcess (15.0))
+        << "still running 15 s after the host died: " << host.taggedProcesses().size() << " processes";
+}
+
+TEST_P (HostEditorLifecycle, ClosedWhileItsPageLoads)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X display: run under xvfb-run";
+
+    HostDriver host (GetParam().path);
+    expectOpenedAtDefaultSize (host);
+
+    // Closed again before its page has loaded, or while it loads: from at
+    // once to a little over half a second after opening.
+    ASSERT_EQ (host.send ("close"), "closed");
+    const juce::StringArray delays { "0", "0.02", "0.1", "0.3", "0.6" };
+
+    const auto dropWhileLoading = [&]
+    {
+        for (const auto& delay : delays)
+        {
+            const auto opened = host.send ("open");
+            ASSERT_TRUE (opened.startsWith ("open ")) << opened;
+
+            if (delay != "0")
+                ASSERT_EQ (host.send ("sleep " + delay), "slept " + delay);
+
+            ASSERT_EQ (host.send ("close"), "closed");
+        }
+    };
+
+    dropWhileLoading();
+    expectHelpersGone (host);
+    const auto before = parseMemory (host.send ("memory"));
+
+    for (int round = 0; round < 4; ++round)
+        dropWhileLoading();
+
+    expectHelpersGone (host);
+    const auto after = parseMemory (host.send ("memory"));
+
+    // Twenty more openings leave nothing open and little memory behind.
+    EXPECT_LE (after.fds, before.fds);
+    EXPECT_LT (after.hostKb - before.hostKb, 16 * 1024) << before.hostKb << " kB before, " << after.hostKb << " after";
+
+    // And the next one works.
+    ASSERT_TRUE (host.send ("open").startsWith ("open 1280x852"));
+    waitForPage (host);
+    ASSERT_EQ (host.send ("notes 57,60,64"), "holding 57,60,64");
+    Screen screen (host);
+    const auto image = screen.waitFor ("chord", [] (const juce::Image& i) { return chordNameOn (i).startsWith ("Am"); });
+    EXPECT_TRUE (chordNameOn (image).startsWith ("Am")) << chordNameOn (image);
+
+    expectCleanExit (host);
+}
+
+TEST_P (HostEditorLifecycle, PageThatNeverAnswers)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X display: run under xvfb-run";
+
+    HostDriver host (GetParam().path);
+    expectOpenedAtDefaultSize (host);
+    waitForPage (host);
+    ASSERT_EQ (host.send ("notes 48,60,64,67,71"), "holding 48,60,64,67,71");
+
+    // The page's process stops: it takes in no more ticks and answers nothing.
+    const auto frozen = host.send ("freeze-page");
+    ASSERT_TRUE (frozen.startsWith ("froze ") && frozen != "froze 0") << frozen;
+
+    ASSERT_EQ (host.send ("sleep 10"), "slept 10");
+    const auto early = parseMemory (host.send ("memory"));
+    ASSERT_EQ (host.send ("sleep 40"), "slept 40");
+    const auto late = parseMemory (host.send ("memory"));
+
+    // Ticks are not piling up for it anywhere: not in the host, not in the
+    // web view's helper (which grew by some 700 kB every 30 s when they did).
+    EXPECT_LT (late.helpersKb - early.helpersKb, 256) << early.helpersKb << " kB, then " << late.helpersKb;
+    EXPECT_LT (late.hostKb - early.hostKb, 2048) << early.hostKb << " kB, then " << late.hostKb;
+    EXPECT_LE (late.fds, early.fds);
+
+    // The host's message thread goes on, and the editor closes.
+    EXPECT_EQ (host.send ("size", 30.0), "size 1280x852 resizable=1");
+    EXPECT_TRUE (host.send ("save " + shotsFolder (testName()).getChildFile ("state.bin").getFullPathName(), 30.0)
+                     .startsWith ("saved"));
+    EXPECT_EQ (host.send ("close", 60.0), "closed");
+
+    // The stopped process ends once it may run again.
+    EXPECT_TRUE (host.send ("thaw-page").startsWith ("thawed"));
+    expectHelpersGone (host);
+
+    // A new editor shows the page and the chord held all along.
+    ASSERT_TRUE (host.send ("open").startsWith ("open 1280x852"));
+    waitForPage (host);
+    Screen screen (host);
+    const auto image = screen.waitFor ("reopened", [] (const juce::Image& i) { return chordNameOn (i).startsWith ("Cmaj7"); });
+    EXPECT_TRUE (chordNameOn (image).startsWith ("Cmaj7")) << chordNameOn (image);
+
+    expectCleanExit (host);
+}
+
+//==============================================================================
+TEST_P (HostEditorLeaks, FiftyOpeningsUnderLeakSanitizer)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X display: run under xvfb-run";
+
+    const auto logs = shotsFolder (testName()).getChildFile ("lsan");
+    logs.deleteRecursively();
+    logs.createDirectory();
+
+    // The host with LeakSanitizer's runtime watches every allocation in its
+    // process, the plug-in's included, and writes its report on exit. Full
+    // stacks: the release builds keep no frame pointers.
+    const HostLaunch launch { QUILLARENT_VST3_HOST_LSAN,
+                              { "LSAN_OPTIONS=fast_unwind_on_malloc=0:malloc_context_size=30:exitcode=0:log_path="
+                                + logs.getChildFile ("leak").getFullPathName() } };
+
+    HostDriver host (GetParam().path, { "--keep-module" }, launch);
+    expectOpenedAtDefaultSize (host);
+    waitForPage (host);
+    ASSERT_EQ (host.send ("notes 60,64,67"), "holding 60,64,67");
+    ASSERT_EQ (host.send ("close"), "closed");
+
+    const auto perCycle = pageTimeoutSeconds + 10.0;
+    ASSERT_EQ (host.send ("cycle 9", 9 * perCycle), "cycled 9");
+    expectHelpersGone (host);
+    const auto afterTen = parseMemory (host.send ("memory"));
+
+    ASSERT_EQ (host.send ("cycle 40", 40 * perCycle), "cycled 40");
+    expectHelpersGone (host);
+    const auto afterFifty = parseMemory (host.send ("memory"));
+
+    EXPECT_LE (afterFifty.fds, afterTen.fds);
+    EXPECT_LT (afterFifty.hostKb - afterTen.hostKb, 32 * 1024) << afterTen.hostKb << " kB, then " << afterFifty.hostKb;
+
+    // Still playing after the last close.
+    EXPECT_EQ (host.send ("notes 62,65,69"), "holding 62,65,69");
+    EXPECT_EQ (host.send ("sleep 1"), "slept 1");
+
+    // Checked once now, with the plug-in still loaded, and again on exit.
+    const auto checked = host.send ("leak-check", 300.0);
+    EXPECT_TRUE (checked.startsWith ("leak-check found")) << checked;
+
+    expectCleanExit (host);
+
+    juce::String report;
+
+    for (const auto& file : logs.findChildFiles (juce::File::findFiles, false, "leak*"))
+        report << file.loadFileAsString();
+
+    const auto leaks = LeakReport::parse (report, { juce::File (GetParam().path).getFileName().upToLastOccurrenceOf (".vst3", false, false) + ".so",
+                                                    juce::File (QUILLARENT_VST3_HOST_LSAN).getFileName() });
+
+    std::vector<LeakReport::Leak> own;
+    std::copy_if (leaks.begin(), leaks.end(), std::back_inserter (own),
+                  [] (const auto& leak) { return leak.owner == LeakReport::Owner::ownCode; });
+
+    EXPECT_TRUE (own.empty()) << LeakReport::summarise (own) << "\nfull report in " << logs.getFullPathName();
+
+    // What the framework and the system's libraries keep, for a person to read.
+    if (! leaks.empty())
+        std::cout << "leaks outside the system's own code:\n" << LeakReport::summarise (leaks) << std::endl;
+}
+
 static std::string bundleName (const testing::TestParamInfo<BundleCase>& param) { return param.param.name; }
 
 INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorWindow, testing::ValuesIn (bundles), bundleName);
 INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorNotes, testing::ValuesIn (bundles), bundleName);
 INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorSettings, testing::ValuesIn (bundles), bundleName);
 INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorLifecycle, testing::ValuesIn (bundles), bundleName);
+INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorLeaks, testing::ValuesIn (bundles), bundleName);

@@ -3,7 +3,10 @@
 #include "HelperProcesses.h"
 #include "X11Host.h"
 
+#include <csignal>
+#include <dlfcn.h>
 #include <iostream>
+#include <unistd.h>
 #include <set>
 
 namespace
@@ -12,6 +15,10 @@ namespace
     // background, perhaps with an edge.
     constexpr int pageColourCount = 64;
     constexpr double defaultPageTimeoutSeconds = 60.0;
+    constexpr double helperGraceSeconds = 10.0;
+
+    // WebKit's web content process, as the kernel shortens its name.
+    constexpr const char* pageProcessName = "WebKitWebProces";
 
     int countColours (const juce::Image& image, int enough)
     {
@@ -83,6 +90,23 @@ namespace
     }
 }
 
+// LeakSanitizer's own check, present only in the host built with its runtime.
+extern "C" int __lsan_do_recoverable_leak_check() __attribute__ ((weak));
+
+namespace
+{
+    // Marks the bundle's loaded binary as never to be unloaded, so that a
+    // leak report written when the host exits can still name its functions.
+    bool pinModule (const juce::File& bundle)
+    {
+        for (const auto& binary : bundle.getChildFile ("Contents").findChildFiles (juce::File::findFiles, true, "*.so"))
+            if (dlopen (binary.getFullPathName().toRawUTF8(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr)
+                return true;
+
+        return false;
+    }
+}
+
 EditorScript::EditorScript (const juce::File& b, const juce::StringArray& arguments)
     : juce::Thread ("host script"), bundle (b)
 {
@@ -93,6 +117,12 @@ EditorScript::EditorScript (const juce::File& b, const juce::StringArray& argume
         if (word == "--stdin")
         {
             readInput = true;
+            continue;
+        }
+
+        if (word == "--keep-module")
+        {
+            keepModule = true;
             continue;
         }
 
@@ -115,7 +145,7 @@ EditorScript::~EditorScript()
 
 const char* EditorScript::usage()
 {
-    return "  quillarent-vst3-host editor <bundle.vst3> [--state <file>] [steps...] [--stdin]\n"
+    return "  quillarent-vst3-host editor <bundle.vst3> [--state <file>] [--keep-module] [steps...] [--stdin]\n"
            "      opens the plug-in's editor in a window while blocks of MIDI play through it, then runs\n"
            "      the steps in order (from the arguments as --step [arg], then with --stdin from standard\n"
            "      input as 'step [arg]' lines), one reply line each on standard output:\n"
@@ -136,9 +166,15 @@ const char* EditorScript::usage()
            "        wakes <s>        how often each thread of the host woke during that time (the\n"
            "                         message thread looks for messages every millisecond)\n"
            "        wait-closed      wait until the window's close button is pressed\n"
+           "        freeze-page      stop the web view's page process (SIGSTOP): a page that never answers\n"
+           "        thaw-page        let it go on (SIGCONT)\n"
+           "        memory           resident kilobytes of the host and of each process below it, and\n"
+           "                         the host's open file descriptors\n"
+           "        leak-check       report memory no longer reachable (quillarent-vst3-host-lsan only)\n"
            "        quit\n"
-           "      --state <file> restores a saved state before the editor first opens. Helper processes\n"
-           "      still running at the end are ended.\n";
+           "      --state <file> restores a saved state before the editor first opens; --keep-module keeps\n"
+           "      the plug-in's binary loaded until the host exits (for leak reports). Helper processes\n"
+           "      still running 10 s after the plug-in has gone are ended, and the host exits with code 3.\n";
 }
 
 int EditorScript::execute()
@@ -163,6 +199,12 @@ int EditorScript::execute()
         }
 
         session->restoreState (block);
+    }
+
+    if (keepModule && ! pinModule (bundle))
+    {
+        std::cerr << "cannot keep the module of " << bundle.getFullPathName() << " loaded\n";
+        return 1;
     }
 
     feeder = std::make_unique<BlockFeeder> (*session);
@@ -193,7 +235,21 @@ int EditorScript::execute()
 
     feeder.reset();
     session.reset();
-    HelperProcesses::endAll();
+
+    // A closed web view's processes end by themselves: one still running a
+    // while after the plug-in has gone would outlive any host.
+    if (! HelperProcesses::waitForAllToEnd (helperGraceSeconds))
+    {
+        std::cerr << "error helper processes still running " << helperGraceSeconds << " s after the plug-in went:";
+
+        for (auto pid : HelperProcesses::descendants())
+            std::cerr << " " << pid << " (" << HelperProcesses::nameOf (pid) << ")";
+
+        std::cerr << std::endl;
+        HelperProcesses::endAll();
+        return 3;
+    }
+
     return failed ? 1 : 0;
 }
 
@@ -411,6 +467,36 @@ juce::String EditorScript::reply (const Step& step)
             pids.add (juce::String (pid));
 
         return "helpers " + juce::String (pids.size()) + (pids.isEmpty() ? "" : " " + pids.joinIntoString (" "));
+    }
+
+    if (command == "freeze-page" || command == "thaw-page")
+    {
+        // The page's own process, stopped: a page that never answers.
+        const auto freeze = command == "freeze-page";
+        const auto count = HelperProcesses::signalDescendants (pageProcessName, freeze ? SIGSTOP : SIGCONT);
+        return (freeze ? "froze " : "thawed ") + juce::String (count);
+    }
+
+    if (command == "leak-check")
+    {
+        if (__lsan_do_recoverable_leak_check == nullptr)
+            return "error this host has no leak checker";
+
+        // Reported where LSAN_OPTIONS says; the report on exit repeats it.
+        return __lsan_do_recoverable_leak_check() != 0 ? "leak-check found leaks" : "leak-check found none";
+    }
+
+    if (command == "memory")
+    {
+        HelperProcesses::reapEnded();
+        juce::String result = "memory host=" + juce::String (HelperProcesses::residentKilobytes ((int) getpid()))
+                            + " fds=" + juce::String ((int) HelperProcesses::listNumericEntries ("/proc/self/fd").size());
+
+        for (auto pid : HelperProcesses::descendants())
+            result << " " << HelperProcesses::nameOf (pid).replaceCharacter (' ', '_') << ":" << pid << "="
+                   << HelperProcesses::residentKilobytes (pid);
+
+        return result;
     }
 
     if (command == "wakes")

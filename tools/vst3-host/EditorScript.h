@@ -57,7 +57,7 @@ private:
     const juce::File bundle;
     juce::File initialState;
     juce::Array<Step> steps;
-    bool readInput = false;
+    bool readInput = false, keepModule = false;
 
     std::unique_ptr<PluginSession> session;
     std::unique_ptr<BlockFeeder> feeder;

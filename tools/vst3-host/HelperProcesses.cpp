@@ -98,6 +98,49 @@ namespace HelperProcesses
         }
     }
 
+    bool waitForAllToEnd (double timeoutSeconds)
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutSeconds * 1000.0;
+
+        for (;;)
+        {
+            reapAll();
+
+            if (descendants().isEmpty())
+                return true;
+
+            if (juce::Time::getMillisecondCounterHiRes() > deadline)
+                return false;
+
+            juce::Thread::sleep (50);
+        }
+    }
+
+    juce::String nameOf (int pid)
+    {
+        return readProcFile ("/proc/" + std::to_string (pid) + "/comm").trim();
+    }
+
+    juce::int64 residentKilobytes (int pid)
+    {
+        for (const auto& line : juce::StringArray::fromLines (readProcFile ("/proc/" + std::to_string (pid) + "/status")))
+            if (line.startsWith ("VmRSS:"))
+                return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+
+        return 0;
+    }
+
+    int signalDescendants (const juce::String& namePrefix, int signal)
+    {
+        int count = 0;
+
+        for (auto pid : descendants())
+            if (nameOf (pid).startsWith (namePrefix) && kill (pid, signal) == 0)
+                ++count;
+
+        return count;
+    }
+
     void endAll()
     {
         for (auto pid : descendants())

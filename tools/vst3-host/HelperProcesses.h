@@ -19,9 +19,23 @@ namespace HelperProcesses
     // host adopted when their parent ended before them.
     void reapEnded();
 
+    // Waits up to the given time for every descendant to end by itself,
+    // reaping them; true if none is left.
+    bool waitForAllToEnd (double timeoutSeconds);
+
     // Asks every descendant to end, waits for them a while, then kills the
     // rest and reaps them all.
     void endAll();
+
+    // A process's short name, as the kernel keeps it (at most 15 characters).
+    juce::String nameOf (int pid);
+
+    // A process's resident memory in kilobytes; 0 once it has gone.
+    juce::int64 residentKilobytes (int pid);
+
+    // Sends a signal to every descendant whose short name starts with the
+    // prefix; the number signalled.
+    int signalDescendants (const juce::String& namePrefix, int signal);
 
     // A file under /proc, read whole (they report a size of 0).
     juce::String readProcFile (const std::string& path);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// On Linux the framework's web view runs in a helper process that the host
+// starts, and that helper loads this plug-in's library to run the view. If
+// the host dies, the helper reads the end of its command pipe over and over
+// at full CPU, forever. Loaded into that helper, this library asks the kernel
+// to end it with its host. Does nothing in the host, or on other platforms.
+namespace WebViewHelperGuard
+{
+    // In a web-view helper: has the kernel end this process when its host
+    // goes, and ends it at once if the host has gone already. Called while
+    // the library loads; true if this process is such a helper.
+    bool endWithHostIfHelper();
+
+    // The command pipe that a web-view helper started with these arguments
+    // reads from; nothing for any other process.
+    std::optional<int> commandPipeFromArguments (const std::vector<std::string>& arguments);
+
+    // Whether the writing end of a pipe has been closed: the host has gone.
+    bool isPipeWriterGone (int fd);
+}
