@@ -29,6 +29,8 @@ public:
     void clearAll() noexcept;
 
 private:
+    void applyEvent (const juce::uint8* data, int numBytes) noexcept;
+
     std::array<std::atomic<std::uint8_t>, numNotes> flags;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeldNotes)

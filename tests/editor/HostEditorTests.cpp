@@ -223,6 +223,14 @@ namespace
         return memory;
     }
 
+    // Waits until the chord name on screen begins with the given text.
+    void expectChordShown (HostDriver& host, const juce::String& shotName, const juce::String& chord)
+    {
+        Screen screen (host);
+        const auto image = screen.waitFor (shotName, [&] (const juce::Image& i) { return chordNameOn (i).startsWith (chord); });
+        EXPECT_TRUE (chordNameOn (image).startsWith (chord)) << chordNameOn (image);
+    }
+
     void expectHelpersGone (HostDriver& host)
     {
         const auto reply = host.send ("wait-helpers 30");
@@ -238,18 +246,26 @@ namespace
     }
 }
 
-class HostEditorWindow : public testing::TestWithParam<BundleCase> {};
-class HostEditorNotes : public testing::TestWithParam<BundleCase> {};
-class HostEditorSettings : public testing::TestWithParam<BundleCase> {};
-class HostEditorLifecycle : public testing::TestWithParam<BundleCase> {};
-class HostEditorLeaks : public testing::TestWithParam<BundleCase> {};
+// Every scenario needs a display for the editor's window.
+class EditorScenario : public testing::TestWithParam<BundleCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (! hasDisplay())
+            GTEST_SKIP() << "needs an X display: run under xvfb-run";
+    }
+};
+
+class HostEditorWindow : public EditorScenario {};
+class HostEditorNotes : public EditorScenario {};
+class HostEditorSettings : public EditorScenario {};
+class HostEditorLifecycle : public EditorScenario {};
+class HostEditorLeaks : public EditorScenario {};
 
 //==============================================================================
 TEST_P (HostEditorWindow, OpensAtItsSizeShowsThePageAndClampsResizes)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X display: run under xvfb-run";
-
     HostDriver host (GetParam().path);
     expectOpenedAtDefaultSize (host);
     waitForPage (host);
@@ -295,9 +311,6 @@ TEST_P (HostEditorWindow, OpensAtItsSizeShowsThePageAndClampsResizes)
 //==============================================================================
 TEST_P (HostEditorNotes, LiveNotesShowTheChordAndReleaseDimsIt)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X display: run under xvfb-run";
-
     HostDriver host (GetParam().path);
     expectOpenedAtDefaultSize (host);
     waitForPage (host);
@@ -355,9 +368,6 @@ TEST_P (HostEditorNotes, LiveNotesShowTheChordAndReleaseDimsIt)
 //==============================================================================
 TEST_P (HostEditorSettings, FlatsSavedBeforeOpeningShowOnThePage)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X display: run under xvfb-run";
-
     const auto state = savedStateWith (GetParam(), "<Parameters enharmonic=\"flats\" showInversions=\"1\" "
                                                    "keyLabels=\"octaves\" maxAlternatives=\"10\" showHelpBar=\"0\"/>");
     ASSERT_TRUE (state.existsAsFile());
@@ -377,9 +387,6 @@ TEST_P (HostEditorSettings, FlatsSavedBeforeOpeningShowOnThePage)
 
 TEST_P (HostEditorSettings, ClickedSwitchReachesTheProcessorAndTheSavedState)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X display: run under xvfb-run";
-
     HostDriver host (GetParam().path);
     expectOpenedAtDefaultSize (host);
     waitForPage (host);
@@ -428,9 +435,6 @@ TEST_P (HostEditorSettings, ClickedSwitchReachesTheProcessorAndTheSavedState)
 //==============================================================================
 TEST_P (HostEditorLifecycle, OpenAndCloseTwentyTimes)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X display: run under xvfb-run";
-
     HostDriver host (GetParam().path);
     expectOpenedAtDefaultSize (host);
     waitForPage (host);
@@ -451,17 +455,13 @@ TEST_P (HostEditorLifecycle, OpenAndCloseTwentyTimes)
     // Opened once more, it shows the page as the first time.
     ASSERT_TRUE (host.send ("open").startsWith ("open 1280x852"));
     waitForPage (host);
-    Screen screen (host);
-    screen.waitFor ("reopened", [] (const juce::Image& i) { return chordNameOn (i).startsWith ("Cmaj7"); });
+    expectChordShown (host, "reopened", "Cmaj7");
 
     expectCleanExit (host);
 }
 
 TEST_P (HostEditorLifecycle, RemovedPluginLeavesTheHostRunning)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X display: run under xvfb-run";
-
     HostDriver host (GetParam().path);
     expectOpenedAtDefaultSize (host);
     waitForPage (host);
@@ -477,9 +477,6 @@ TEST_P (HostEditorLifecycle, RemovedPluginLeavesTheHostRunning)
 
 TEST_P (HostEditorLifecycle, KilledHostLeavesNoProcessBehind)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X display: run under xvfb-run";
-
     HostDriver host (GetParam().path);
     expectOpenedAtDefaultSize (host);
     waitForPage (host);
@@ -497,9 +494,6 @@ TEST_P (HostEditorLifecycle, KilledHostLeavesNoProcessBehind)
 
 TEST_P (HostEditorLifecycle, ClosedWhileItsPageLoads)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X display: run under xvfb-run";
-
     HostDriver host (GetParam().path);
     expectOpenedAtDefaultSize (host);
 
@@ -540,18 +534,13 @@ TEST_P (HostEditorLifecycle, ClosedWhileItsPageLoads)
     ASSERT_TRUE (host.send ("open").startsWith ("open 1280x852"));
     waitForPage (host);
     ASSERT_EQ (host.send ("notes 57,60,64"), "holding 57,60,64");
-    Screen screen (host);
-    const auto image = screen.waitFor ("chord", [] (const juce::Image& i) { return chordNameOn (i).startsWith ("Am"); });
-    EXPECT_TRUE (chordNameOn (image).startsWith ("Am")) << chordNameOn (image);
+    expectChordShown (host, "chord", "Am");
 
     expectCleanExit (host);
 }
 
 TEST_P (HostEditorLifecycle, PageThatNeverAnswers)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X display: run under xvfb-run";
-
     HostDriver host (GetParam().path);
     expectOpenedAtDefaultSize (host);
     waitForPage (host);
@@ -585,9 +574,7 @@ TEST_P (HostEditorLifecycle, PageThatNeverAnswers)
     // A new editor shows the page and the chord held all along.
     ASSERT_TRUE (host.send ("open").startsWith ("open 1280x852"));
     waitForPage (host);
-    Screen screen (host);
-    const auto image = screen.waitFor ("reopened", [] (const juce::Image& i) { return chordNameOn (i).startsWith ("Cmaj7"); });
-    EXPECT_TRUE (chordNameOn (image).startsWith ("Cmaj7")) << chordNameOn (image);
+    expectChordShown (host, "reopened", "Cmaj7");
 
     expectCleanExit (host);
 }
@@ -595,9 +582,6 @@ TEST_P (HostEditorLifecycle, PageThatNeverAnswers)
 //==============================================================================
 TEST_P (HostEditorLeaks, FiftyOpeningsUnderLeakSanitizer)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X display: run under xvfb-run";
-
     const auto logs = shotsFolder (testName()).getChildFile ("lsan");
     logs.deleteRecursively();
     logs.createDirectory();
