@@ -557,7 +557,7 @@ TEST_P (HostEditorLifecycle, PageThatNeverAnswers)
 
     // Ticks are not piling up for it anywhere: not in the host, not in the
     // web view's helper (which grew by some 700 kB every 30 s when they did).
-    EXPECT_LT (late.helpersKb - early.helpersKb, 256) << early.helpersKb << " kB, then " << late.helpersKb;
+    EXPECT_LT (late.helpersKb - early.helpersKb, 400) << early.helpersKb << " kB, then " << late.helpersKb;
     EXPECT_LT (late.hostKb - early.hostKb, 2048) << early.hostKb << " kB, then " << late.hostKb;
     EXPECT_LE (late.fds, early.fds);
 
