@@ -70,6 +70,11 @@ namespace WebViewHelperGuard
 
             return arguments;
         }
+
+        void exitAtOnce (int)
+        {
+            _exit (0);
+        }
     }
    #endif
 
@@ -82,6 +87,11 @@ namespace WebViewHelperGuard
             return false;
 
         prctl (PR_SET_PDEATHSIG, SIGKILL);
+
+        // The host asks a helper that is slow to quit to end with SIGTERM, then
+        // waits for it to have exited, and would wait forever, at full CPU,
+        // for one that the signal killed instead. So it exits.
+        std::signal (SIGTERM, exitAtOnce);
 
         if (isPipeWriterGone (*pipe))
             _exit (0);

@@ -92,14 +92,20 @@ HostDriver::~HostDriver()
 
 juce::String HostDriver::send (const juce::String& step, double timeoutSeconds)
 {
+    return post (step) ? readLine (timeoutSeconds) : juce::String();
+}
+
+bool HostDriver::post (const juce::String& step)
+{
     if (pid <= 0 || toHost < 0)
-        return {};
+        return false;
 
     const auto line = step.toStdString() + "\n";
+    return write (toHost, line.data(), line.size()) == (ssize_t) line.size();
+}
 
-    if (write (toHost, line.data(), line.size()) != (ssize_t) line.size())
-        return {};
-
+juce::String HostDriver::readReply (double timeoutSeconds)
+{
     return readLine (timeoutSeconds);
 }
 

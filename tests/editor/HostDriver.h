@@ -28,6 +28,10 @@ public:
     // no reply within the time.
     juce::String send (const juce::String& step, double timeoutSeconds = 120.0);
 
+    // Sends one step without waiting; its reply is read by readReply.
+    bool post (const juce::String& step);
+    juce::String readReply (double timeoutSeconds = 120.0);
+
     // Ends the steps and waits for the host to exit: its exit code, or the
     // negated signal that ended it, or nothing if it did not end in time.
     std::optional<int> finish (double timeoutSeconds = 60.0);

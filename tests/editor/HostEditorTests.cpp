@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <iostream>
 
 namespace
@@ -229,6 +230,15 @@ namespace
         Screen screen (host);
         const auto image = screen.waitFor (shotName, [&] (const juce::Image& i) { return chordNameOn (i).startsWith (chord); });
         EXPECT_TRUE (chordNameOn (image).startsWith (chord)) << chordNameOn (image);
+    }
+
+    // Openings may leave nothing open behind them. One-off descriptors (a
+    // library opening something once) are allowed a few; a leak per opening
+    // would show as many times the number of openings.
+    void expectNoDescriptorGrowth (HostDriver& host, const Memory& before, const Memory& after)
+    {
+        constexpr int oneOffAllowance = 8;
+        EXPECT_LE (after.fds, before.fds + oneOffAllowance) << before.fds << " then " << after.fds << "; " << host.send ("fds");
     }
 
     void expectHelpersGone (HostDriver& host)
@@ -527,7 +537,7 @@ TEST_P (HostEditorLifecycle, ClosedWhileItsPageLoads)
     const auto after = parseMemory (host.send ("memory"));
 
     // Twenty more openings leave nothing open and little memory behind.
-    EXPECT_LE (after.fds, before.fds);
+    expectNoDescriptorGrowth (host, before, after);
     EXPECT_LT (after.hostKb - before.hostKb, 16 * 1024) << before.hostKb << " kB before, " << after.hostKb << " after";
 
     // And the next one works.
@@ -535,6 +545,35 @@ TEST_P (HostEditorLifecycle, ClosedWhileItsPageLoads)
     waitForPage (host);
     ASSERT_EQ (host.send ("notes 57,60,64"), "holding 57,60,64");
     expectChordShown (host, "chord", "Am");
+
+    expectCleanExit (host);
+}
+
+TEST_P (HostEditorLifecycle, ClosedWhileItsHelperIsTooBusyToQuit)
+{
+    HostDriver host (GetParam().path);
+    expectOpenedAtDefaultSize (host);
+    waitForPage (host);
+
+    // The helper cannot take the request to quit in time: the framework
+    // waits a moment, then ends it with SIGTERM and waits for it to go.
+    const auto frozen = host.send ("freeze-helper");
+    ASSERT_TRUE (frozen.startsWith ("froze helper ") && frozen.length() > 13) << frozen;
+    ASSERT_TRUE (host.post ("close"));
+    juce::Thread::sleep (3000);
+
+    for (const auto& pid : juce::StringArray::fromTokens (frozen.fromFirstOccurrenceOf ("helper ", false, false), " ", ""))
+        kill (pid.getIntValue(), SIGCONT);
+
+    // Ended by the signal, it must still count as gone: the host closes the
+    // editor and goes on.
+    EXPECT_EQ (host.readReply (30.0), "closed");
+    expectHelpersGone (host);
+    EXPECT_EQ (host.send ("notes 48,60,64,67,71", 30.0), "holding 48,60,64,67,71");
+
+    ASSERT_TRUE (host.send ("open").startsWith ("open 1280x852"));
+    waitForPage (host);
+    expectChordShown (host, "reopened", "Cmaj7");
 
     expectCleanExit (host);
 }
@@ -559,7 +598,7 @@ TEST_P (HostEditorLifecycle, PageThatNeverAnswers)
     // web view's helper (which grew by some 700 kB every 30 s when they did).
     EXPECT_LT (late.helpersKb - early.helpersKb, 400) << early.helpersKb << " kB, then " << late.helpersKb;
     EXPECT_LT (late.hostKb - early.hostKb, 2048) << early.hostKb << " kB, then " << late.hostKb;
-    EXPECT_LE (late.fds, early.fds);
+    expectNoDescriptorGrowth (host, early, late);
 
     // The host's message thread goes on, and the editor closes.
     EXPECT_EQ (host.send ("size", 30.0), "size 1280x852 resizable=1");
@@ -608,7 +647,7 @@ TEST_P (HostEditorLeaks, FiftyOpeningsUnderLeakSanitizer)
     expectHelpersGone (host);
     const auto afterFifty = parseMemory (host.send ("memory"));
 
-    EXPECT_LE (afterFifty.fds, afterTen.fds);
+    expectNoDescriptorGrowth (host, afterTen, afterFifty);
     EXPECT_LT (afterFifty.hostKb - afterTen.hostKb, 32 * 1024) << afterTen.hostKb << " kB, then " << afterFifty.hostKb;
 
     // Still playing after the last close.

@@ -168,6 +168,9 @@ const char* EditorScript::usage()
            "        wait-closed      wait until the window's close button is pressed\n"
            "        freeze-page      stop the web view's page process (SIGSTOP): a page that never answers\n"
            "        thaw-page        let it go on (SIGCONT)\n"
+           "        fds              the host's open file descriptors and what each is open on\n"
+           "        freeze-helper    stop the framework's web-view helper (SIGSTOP); replies its process\n"
+           "                         ids, for the driving program to continue it (SIGCONT)\n"
            "        memory           resident kilobytes of the host and of each process below it, and\n"
            "                         the host's open file descriptors\n"
            "        leak-check       report memory no longer reachable (quillarent-vst3-host-lsan only)\n"
@@ -475,6 +478,29 @@ juce::String EditorScript::reply (const Step& step)
         const auto freeze = command == "freeze-page";
         const auto count = HelperProcesses::signalDescendants (pageProcessName, freeze ? SIGSTOP : SIGCONT);
         return (freeze ? "froze " : "thawed ") + juce::String (count);
+    }
+
+    if (command == "fds")
+    {
+        juce::String result = "fds";
+
+        for (auto fd : HelperProcesses::listNumericEntries ("/proc/self/fd"))
+            result << " " << fd << "=" << juce::File ("/proc/self/fd/" + juce::String (fd)).getLinkedTarget().getFileName();
+
+        return result;
+    }
+
+    if (command == "freeze-helper")
+    {
+        // The framework's own helper process, stopped: a helper too busy to
+        // quit. Whoever drives the host lets it go on (SIGCONT).
+        juce::StringArray stopped;
+
+        for (auto pid : HelperProcesses::descendants())
+            if (! HelperProcesses::nameOf (pid).startsWith ("WebKit") && kill (pid, SIGSTOP) == 0)
+                stopped.add (juce::String (pid));
+
+        return "froze helper " + stopped.joinIntoString (" ");
     }
 
     if (command == "leak-check")
