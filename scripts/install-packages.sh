@@ -12,7 +12,7 @@ packages=(
     xvfb xauth x11-utils x11-apps xdotool imagemagick tesseract-ocr
     libgtest-dev libbenchmark-dev
     chromium webp woff2
-    clang libclang-rt-14-dev liblsan0
+    clang libclang-rt-14-dev liblsan0 gdb
 )
 
 missing=()

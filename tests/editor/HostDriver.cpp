@@ -197,6 +197,16 @@ bool HostDriver::waitUntilNoTaggedProcess (double timeoutSeconds)
     return true;
 }
 
+juce::String HostDriver::threadStacks() const
+{
+    juce::ChildProcess gdb;
+
+    if (pid <= 0 || ! gdb.start (juce::StringArray { "gdb", "-p", juce::String (pid), "-batch", "-ex", "thread apply all bt 30" }))
+        return {};
+
+    return gdb.readAllProcessOutput();
+}
+
 juce::Array<int> HostDriver::taggedProcesses() const
 {
     const auto marker = std::string (tagVariable) + "=" + tag.toStdString();

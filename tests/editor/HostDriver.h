@@ -43,6 +43,10 @@ public:
     // some still are when the time is up.
     bool waitUntilNoTaggedProcess (double timeoutSeconds);
 
+    // Every thread's stack in the host, by gdb, for a host that stopped
+    // answering; empty if gdb is missing.
+    juce::String threadStacks() const;
+
     // Processes still alive, anywhere on the system, that carry this host's
     // tag: the host itself or anything it started.
     juce::Array<int> taggedProcesses() const;

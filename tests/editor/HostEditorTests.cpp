@@ -516,22 +516,26 @@ TEST_P (HostEditorLifecycle, ClosedWhileItsPageLoads)
     {
         for (const auto& delay : delays)
         {
-            const auto opened = host.send ("open");
-            ASSERT_TRUE (opened.startsWith ("open ")) << opened;
+            const auto opened = host.send ("open", 60.0);
+            ASSERT_TRUE (opened.startsWith ("open ")) << "'" << opened << "'; the host's threads:\n" << host.threadStacks();
 
             if (delay != "0")
                 ASSERT_EQ (host.send ("sleep " + delay), "slept " + delay);
 
-            ASSERT_EQ (host.send ("close"), "closed");
+            const auto closed = host.send ("close", 60.0);
+            ASSERT_EQ (closed, "closed") << "the host's threads:\n" << host.threadStacks();
         }
     };
 
     dropWhileLoading();
+    ASSERT_FALSE (HasFatalFailure());
     expectHelpersGone (host);
     const auto before = parseMemory (host.send ("memory"));
 
-    for (int round = 0; round < 4; ++round)
+    for (int round = 0; round < 4 && ! HasFatalFailure(); ++round)
         dropWhileLoading();
+
+    ASSERT_FALSE (HasFatalFailure());
 
     expectHelpersGone (host);
     const auto after = parseMemory (host.send ("memory"));
