@@ -239,6 +239,16 @@ async function expectChordsShown(page: Page) {
   }
 }
 
+/** Opens the page in a fake plug-in whose "getSettings" answers with this record, then checks it works. */
+async function expectWorkingWithSettings(page: Page, settings: unknown) {
+  await fakePluginHost(page, { settings })
+  await page.goto('/')
+  await expect.poll(() => nativeCalls(page, 'getSettings')).toHaveLength(1)
+  await page.evaluate(() => new Promise((done) => setTimeout(done, 50)))
+  await expectChordsShown(page)
+  await expectSaneSettings(page)
+}
+
 test.describe('hostile input from the plug-in', () => {
   test(`${EVENTS} random "midi-notes" events: no error, always a name or "—", no heap growth`, async ({ page }) => {
     test.setTimeout(5 * 60 * 1000)
@@ -291,12 +301,7 @@ test.describe('hostile input from the plug-in', () => {
     for (const [what, settings] of SETTINGS_CASES) {
       test(`${what}: the page works and writes back a proper record`, async ({ page }) => {
         const consoleMessages = watchConsole(page)
-        await fakePluginHost(page, { settings })
-        await page.goto('/')
-        await expect.poll(() => nativeCalls(page, 'getSettings')).toHaveLength(1)
-        await page.evaluate(() => new Promise((done) => setTimeout(done, 50)))
-        await expectChordsShown(page)
-        await expectSaneSettings(page)
+        await expectWorkingWithSettings(page, settings)
         expect(consoleMessages).toEqual([])
       })
     }
@@ -314,12 +319,7 @@ test.describe('hostile input from the plug-in', () => {
         const errors: string[] = []
         page.on('pageerror', (error) => errors.push(error.message))
         const consoleMessages = watchConsole(page)
-        await fakePluginHost(page, { settings })
-        await page.goto('/')
-        await expect.poll(() => nativeCalls(page, 'getSettings')).toHaveLength(1)
-        await page.evaluate(() => new Promise((done) => setTimeout(done, 50)))
-        await expectChordsShown(page)
-        await expectSaneSettings(page)
+        await expectWorkingWithSettings(page, settings)
         expect([...errors, ...consoleMessages], JSON.stringify(settings)).toEqual([])
         await page.close()
       }

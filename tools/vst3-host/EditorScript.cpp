@@ -1,6 +1,7 @@
 #include "EditorScript.h"
 
 #include "HelperProcesses.h"
+#include "MessageThread.h"
 #include "X11Host.h"
 
 #include <csignal>
@@ -537,19 +538,6 @@ juce::String EditorScript::reply (const Step& step)
     }
 
     return "error unknown step '" + command + "'";
-}
-
-void EditorScript::onMessageThread (std::function<void()> function)
-{
-    juce::WaitableEvent done;
-
-    juce::MessageManager::callAsync ([&]
-    {
-        function();
-        done.signal();
-    });
-
-    done.wait (-1);
 }
 
 void EditorScript::betweenRounds (std::function<void()> function)

@@ -32,11 +32,8 @@ private:
     bool perform (const Step&, bool stopOnError);
     juce::String reply (const Step&);
 
-    // Runs a function on the message thread and waits for it.
-    void onMessageThread (std::function<void()>);
-
-    // The same, but between two rounds of the message loop, when no message
-    // is being handled.
+    // Runs a function on the message thread and waits for it, between two
+    // rounds of the message loop, when no message is being handled.
     void betweenRounds (std::function<void()>);
     void doWorkBetweenRounds();
 

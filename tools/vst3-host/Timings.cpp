@@ -1,6 +1,7 @@
 #include "Timings.h"
 
 #include "HelperProcesses.h"
+#include "MessageThread.h"
 #include "X11Host.h"
 
 #include <iostream>
@@ -151,15 +152,3 @@ void Timings::run()
     juce::MessageManager::getInstance()->stopDispatchLoop();
 }
 
-void Timings::onMessageThread (std::function<void()> function)
-{
-    juce::WaitableEvent done;
-
-    juce::MessageManager::callAsync ([&]
-    {
-        function();
-        done.signal();
-    });
-
-    done.wait (-1);
-}

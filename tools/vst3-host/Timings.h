@@ -21,9 +21,6 @@ private:
     // Opens the editor and waits until the screen shows the page.
     void run() override;
 
-    // Runs a function on the message thread and waits for it.
-    void onMessageThread (std::function<void()>);
-
     const juce::File bundle;
     bool openEditor = true;
     double timeoutSeconds = 60.0;
