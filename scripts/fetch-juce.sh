@@ -1,14 +1,27 @@
 #!/usr/bin/env bash
 # Fetches JUCE 8 from Debian's own source package, checks it and unpacks it
-# (with Debian's patches) into a cache outside the clone. Prints the path of
-# the unpacked tree on its last line. The system's apt configuration is left
-# alone: the lists and the download cache are private to this script.
+# (with Debian's patches, then the project's own from cmake/juce-patches, in
+# order) into a cache outside the clone. Prints the path of the unpacked tree
+# on its last line. The tree is keyed by the project's patch set, so a changed,
+# added or removed patch unpacks afresh. The system's apt configuration is
+# left alone: the lists and the download cache are private to this script.
 set -euo pipefail
 
 version="8.0.6+ds-2"
 upstream="8.0.6+ds"
 cache="${QUILLARENT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillarent}"
-tree="$cache/juce-$upstream"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+patches=("$root"/cmake/juce-patches/*.patch)
+[ -e "${patches[0]}" ] || patches=()
+
+# The key covers each patch's name and content.
+patch_key=$(
+    for p in "${patches[@]}"; do
+        basename "$p"
+        sha256sum < "$p"
+    done | sha256sum | cut -c1-12
+)
+tree="$cache/juce-$upstream-$patch_key"
 
 declare -A sha256=(
     ["juce_${version}.dsc"]=875f60aa9810331de2b41dcc3b2d3af86dbcb8bbb4571b30d26e34cc3f96db58
@@ -59,6 +72,14 @@ done
 
 rm -rf "$tree.partial"
 dpkg-source -x "$download/juce_${version}.dsc" "$tree.partial" >&2
+for p in "${patches[@]}"; do
+    echo "fetch-juce: applying $(basename "$p")" >&2
+    if ! patch -d "$tree.partial" -p1 --forward --batch --quiet < "$p" >&2; then
+        echo "fetch-juce: $(basename "$p") does not apply" >&2
+        rm -rf "$tree.partial"
+        exit 1
+    fi
+done
 touch "$tree.partial/.quillarent-unpacked"
 rm -rf "$tree"
 mv "$tree.partial" "$tree"

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config dpkg-dev ccache
+    build-essential cmake ninja-build pkg-config dpkg-dev patch ccache
     libasound2-dev libfreetype-dev libfontconfig-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev
     libpng-dev libjpeg-dev zlib1g-dev
