@@ -159,9 +159,13 @@ void QuillarentProcessor::changeProgramName (int, const juce::String&) {}
 
 void QuillarentProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // copyState holds the state object's lock only while copying; the XML is
-    // built from the private copy.
-    const auto state = treeState.copyState();
+    // The XML is built from a private copy, outside the lock.
+    juce::ValueTree state;
+
+    {
+        const juce::ScopedLock lock (stateLock);
+        state = treeState.copyState();
+    }
 
     if (const auto xml = state.createXml())
     {
@@ -172,12 +176,18 @@ void QuillarentProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuillarentProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // Parsed and built outside the lock; only the check of the tag and the
+    // swap happen under it.
     const auto xml = parseStateBlock (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (treeState.state.getType()))
+    if (xml == nullptr)
         return;
 
-    treeState.replaceState (juce::ValueTree::fromXml (*xml));
+    const auto restored = juce::ValueTree::fromXml (*xml);
+    const juce::ScopedLock lock (stateLock);
+
+    if (xml->hasTagName (treeState.state.getType()))
+        treeState.replaceState (restored);
 }
 
 std::unique_ptr<juce::XmlElement> QuillarentProcessor::parseStateBlock (const void* data, int sizeInBytes)
@@ -223,12 +233,12 @@ std::unique_ptr<juce::XmlElement> QuillarentProcessor::parseStateBlock (const vo
 
 juce::var QuillarentProcessor::getSettings()
 {
-    // A copy taken under the state object's lock, since a host may restore a
-    // project on another thread while the page asks.
-    return Settings::toObject (treeState.copyState());
+    const juce::ScopedLock lock (stateLock);
+    return Settings::toObject (treeState.state);
 }
 
 void QuillarentProcessor::applySettings (const juce::var& settings)
 {
+    const juce::ScopedLock lock (stateLock);
     Settings::apply (treeState.state, settings);
 }

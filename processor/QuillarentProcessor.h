@@ -52,5 +52,13 @@ private:
 
     const Deliverable deliverable;
 
+    // Held by each of the four settings and state operations for the whole of
+    // its work on the state tree: the page writes on the message thread while
+    // a host may save or restore on a thread of its own, and the tree is not
+    // safe to share. The state object's own lock guards only its copy and its
+    // replace, not a write, and holding one lock across a whole record keeps a
+    // save from catching half of it. The audio thread never takes it.
+    juce::CriticalSection stateLock;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillarentProcessor)
 };
