@@ -39,8 +39,9 @@ public:
     // The settings record as a new object, for the page's "getSettings".
     juce::var getSettings();
 
-    // Writes every property of an object into the state tree, for the page's
-    // "updateSettings"; anything else is ignored.
+    // Writes the properties of an object into the state tree, for the page's
+    // "updateSettings", leaving out any that the saved state cannot hold;
+    // anything but an object is ignored.
     void applySettings (const juce::var& settings);
 
     HeldNotes heldNotes;

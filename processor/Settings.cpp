@@ -32,6 +32,37 @@ namespace Settings
         return juce::var (object.release());
     }
 
+    bool isStorableName (const juce::String& name)
+    {
+        // XML's name rules, limited to ASCII: a letter, '_' or ':' first, then
+        // letters, digits and "_:.-".
+        auto isStart = [] (juce::juce_wchar c)
+        {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+        };
+
+        auto isBody = [&] (juce::juce_wchar c)
+        {
+            return isStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        };
+
+        auto p = name.getCharPointer();
+
+        if (! isStart (*p))
+            return false;
+
+        while (! (++p).isEmpty())
+            if (! isBody (*p))
+                return false;
+
+        return true;
+    }
+
+    bool isStorableValue (const juce::var& value)
+    {
+        return value.isString() || value.isBool() || value.isInt() || value.isInt64() || value.isDouble();
+    }
+
     void apply (juce::ValueTree& tree, const juce::var& settings)
     {
         const auto* object = settings.getDynamicObject();
@@ -42,6 +73,7 @@ namespace Settings
             return;
 
         for (const auto& property : object->getProperties())
-            tree.setProperty (property.name, property.value, nullptr);
+            if (isStorableName (property.name.toString()) && isStorableValue (property.value))
+                tree.setProperty (property.name, property.value, nullptr);
     }
 }

@@ -31,7 +31,22 @@ namespace Settings
     // the tree holds it (void for a key the tree lacks).
     juce::var toObject (const juce::ValueTree& tree);
 
-    // Writes every property of an object, whatever its name or type, into the
-    // tree. Anything other than an object writes nothing.
+    // Whether a saved state block can carry a property of this name, so that
+    // restoring the block gives it back. Each property is saved as an XML
+    // attribute under its own name, unescaped, and one name that the
+    // framework's parser refuses makes the whole block unreadable: every
+    // setting would be lost at the next restore. Only ASCII names pass: the
+    // parser decides other characters by the C library's locale, so a name
+    // that one host process restores another may refuse.
+    bool isStorableName (const juce::String& name);
+
+    // Text, numbers and booleans: what an attribute's text gives back. Other
+    // values (objects, lists, null, binary data) would be saved as texts
+    // such as "[Array]" that mean nothing.
+    bool isStorableValue (const juce::var& value);
+
+    // Writes each property of an object, under its own name, into the tree,
+    // skipping those with a name or value that the saved state cannot hold.
+    // Anything other than an object writes nothing.
     void apply (juce::ValueTree& tree, const juce::var& settings);
 }

@@ -3,7 +3,10 @@
 // A restore must either leave the state as it was, or produce a state that
 // saves and restores to itself: restoring the saved block, in this processor
 // or a new one, gives the same block again. A restore never touches the
-// held-note table. Any violation aborts, so libFuzzer keeps the input.
+// held-note table. The same bytes, read as a record the page sends, are
+// applied to a new processor: whatever its names and values, the state saved
+// after it restores, in a new processor, to a state that saves the same block.
+// Any violation aborts, so libFuzzer keeps the input.
 
 #include "FuzzerFramework.h"
 #include "processor/QuillarentProcessor.h"
@@ -80,6 +83,68 @@ namespace
     }
 }
 
+namespace
+{
+    // Fields split at zero bytes, taken in pairs: a name, its bytes read as
+    // Latin-1 code points, and a value whose first byte picks its type.
+    juce::var recordFrom (const uint8_t* data, size_t size)
+    {
+        std::vector<juce::String> fields (1);
+
+        for (size_t i = 0; i < size && fields.size() <= 64; ++i)
+        {
+            if (data[i] == 0)
+                fields.emplace_back();
+            else
+                fields.back() += juce::String::charToString ((juce::juce_wchar) data[i]);
+        }
+
+        auto record = std::make_unique<juce::DynamicObject>();
+
+        for (size_t i = 0; i + 1 < fields.size(); i += 2)
+        {
+            const auto& valueField = fields[i + 1];
+            const auto kind = valueField.isEmpty() ? 0 : (int) valueField[0] % 8;
+            const auto rest = valueField.substring (1);
+            juce::var value;
+
+            switch (kind)
+            {
+                case 0:  value = rest; break;
+                case 1:  value = rest.getIntValue(); break;
+                case 2:  value = rest.getLargeIntValue(); break;
+                case 3:  value = rest.getIntValue() / 7.0; break;
+                case 4:  value = rest.isNotEmpty(); break;
+                case 5:  value = juce::Array<juce::var> { rest }; break;
+                case 6:  value = new juce::DynamicObject(); break;
+                default: break;
+            }
+
+            record->setProperty (fields[i], value);
+        }
+
+        return juce::var (record.release());
+    }
+
+    void checkAppliedRecordRestores (const uint8_t* data, size_t size)
+    {
+        QuillarentProcessor processor ({ "Quillarent", false });
+        processor.applySettings (recordFrom (data, size));
+        const auto written = saved (processor);
+
+        QuillarentProcessor fresh ({ "Quillarent MIDI", true });
+        restore (fresh, written);
+        const auto restored = saved (fresh);
+
+        if (restored != written)
+            fail ("a state written by the page does not restore", written, restored);
+
+        for (const auto& entry : Settings::record())
+            if (fresh.treeState.state[entry.id].toString() != processor.treeState.state[entry.id].toString())
+                fail ("a setting written by the page came back changed", written, restored);
+    }
+}
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     initialiseFrameworkForFuzzing();
@@ -101,6 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (heldList (processor.heldNotes) != heldBefore)
         fail ("restore changed the held notes", before, saved (processor));
+
+    checkAppliedRecordRestores (data, size);
 
     const auto after = saved (processor);
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 namespace
 {
     juce::MemoryBlock saved (QuillarentProcessor& p)
@@ -259,3 +261,158 @@ static std::vector<IgnoredBlock> ignoredBlocks()
 
 INSTANTIATE_TEST_SUITE_P (Table, ProcessorStateIgnored, testing::ValuesIn (ignoredBlocks()),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// Records as the page could send them, each with one property that the saved
+// state cannot hold: a name that is no XML attribute name, or a value that is
+// not text, a number or a boolean. That property is dropped; the others,
+// valid extra keys included, are kept and survive saving and restoring.
+struct BadRecord
+{
+    const char* name;
+    juce::var record;
+    juce::StringArray expectedFive;
+
+    friend void PrintTo (const BadRecord& r, std::ostream* os) { *os << r.name; }
+};
+
+class ProcessorStateBadRecord : public testing::TestWithParam<BadRecord> {};
+
+TEST_P (ProcessorStateBadRecord, OthersAreAppliedAndTheSavedStateRestores)
+{
+    QuillarentProcessor processor ({ "Quillarent", false });
+    processor.applySettings (GetParam().record);
+
+    QuillarentProcessor fresh ({ "Quillarent MIDI", true });
+    restore (fresh, saved (processor));
+
+    juce::StringArray five;
+
+    for (const auto* key : { "enharmonic", "showInversions", "keyLabels", "maxAlternatives", "showHelpBar" })
+        five.add (fresh.treeState.state[key].toString());
+
+    EXPECT_EQ (five.joinIntoString (", "), GetParam().expectedFive.joinIntoString (", "));
+    EXPECT_EQ (fresh.treeState.state["zoom"].toString(), "2");
+    EXPECT_EQ (fresh.treeState.state.getNumProperties(), 6);
+    EXPECT_EQ (saved (fresh), saved (processor));
+}
+
+static std::vector<BadRecord> badRecords()
+{
+    const juce::StringArray applied { "flats", "0", "all", "3", "1" };
+
+    // The page's whole record, a valid extra key, and the bad property in
+    // between, so that keys after it must still be applied.
+    auto withBadKey = [] (const char* badKeyJson)
+    {
+        return juce::JSON::parse (juce::String::fromUTF8 (R"({"enharmonic": "flats", "showInversions": false, )")
+                                  + badKeyJson
+                                  + R"(, "keyLabels": "all", "maxAlternatives": 3, "showHelpBar": true, "zoom": 2})");
+    };
+
+    // Names that the framework's JSON reader refuses, set directly.
+    auto withBadKeyName = [] (const juce::String& key)
+    {
+        auto record = object ({ { "enharmonic", "flats" }, { "showInversions", false } });
+        record.getDynamicObject()->setProperty (key, 1);
+
+        for (const auto& [name, value] : { std::pair<const char*, juce::var> { "keyLabels", "all" }, { "maxAlternatives", 3 },
+                                           { "showHelpBar", true }, { "zoom", 2 } })
+            record.getDynamicObject()->setProperty (name, value);
+
+        return record;
+    };
+
+    auto withValue = [] (const char* key, juce::var value)
+    {
+        auto record = object ({ { "enharmonic", "flats" }, { "showInversions", false }, { "keyLabels", "all" },
+                                { "maxAlternatives", 3 }, { "showHelpBar", true }, { "zoom", 2 } });
+        record.getDynamicObject()->setProperty (key, value);
+        return record;
+    };
+
+    auto with = [&] (int index, const char* text)
+    {
+        auto five = applied;
+        five.set (index, text);
+        return five;
+    };
+
+    return {
+        { "Space", withBadKey (R"("a b": 1)"), applied },
+        { "Empty", withBadKeyName ({}), applied },
+        { "Quote", withBadKey (R"("x\"y": 1)"), applied },
+        { "LessThan", withBadKey (R"("<": 1)"), applied },
+        { "GreaterThan", withBadKey (R"("a>": 1)"), applied },
+        { "Ampersand", withBadKey (R"("a&b": 1)"), applied },
+        { "Equals", withBadKey (R"("a=b": 1)"), applied },
+        { "Slash", withBadKey (R"("a/b": 1)"), applied },
+        { "Apostrophe", withBadKey (R"("a'b": 1)"), applied },
+        { "LineBreak", withBadKey (R"("a\nb": 1)"), applied },
+        { "Tab", withBadKey (R"("a\tb": 1)"), applied },
+        { "StartsWithDigit", withBadKey (R"("1a": 1)"), applied },
+        { "StartsWithHyphen", withBadKey (R"("-a": 1)"), applied },
+        { "StartsWithDot", withBadKey (R"(".a": 1)"), applied },
+        { "NonAsciiLetter", withBadKey (R"("cl\u00e9": 1)"), applied },
+        { "Cyrillic", withBadKey (R"("\u043a\u043b\u044e\u0447": 1)"), applied },
+        { "Emoji", withBadKey (R"("a\ud83c\udfb9": 1)"), applied },
+        { "LoneSurrogate", withBadKeyName ("a" + juce::String::charToString (0xd800)), applied },
+        { "ObjectValue", withBadKey (R"("extra": {"a": 1})"), applied },
+        { "ArrayValue", withBadKey (R"("extra": [1, 2])"), applied },
+        { "NullValue", withBadKey (R"("extra": null)"), applied },
+        { "ObjectForASetting", withValue ("keyLabels", object ({ { "a", 1 } })), with (2, "octaves") },
+        { "ArrayForASetting", withValue ("enharmonic", juce::var (juce::Array<juce::var> { "flats" })), with (0, "sharps") },
+        { "NullForASetting", withValue ("showHelpBar", juce::var()), with (4, "0") },
+        { "UndefinedForASetting", withValue ("maxAlternatives", juce::var::undefined()), with (3, "10") },
+        { "BinaryForASetting", withValue ("showInversions", juce::var (juce::MemoryBlock ("ab", 2))), with (1, "1") },
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, ProcessorStateBadRecord, testing::ValuesIn (badRecords()),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// The name rule against the real thing: a property set straight into the tree
+// under a name with any one ASCII character, first or later in the name, is
+// accepted exactly when it survives saving and restoring and is an XML name
+// by the framework's own check. (Its parser also reads names that start with
+// a digit, '-' or '.', which that check refuses, and a debug build of the
+// framework stops at.)
+TEST (ProcessorState, StorableNamesAreTheAsciiNamesThatRestore)
+{
+    for (juce::juce_wchar c = 1; c < 128; ++c)
+    {
+        for (const auto& name : { juce::String::charToString (c) + "a", "a" + juce::String::charToString (c) + "b" })
+        {
+            QuillarentProcessor processor ({ "Quillarent", false });
+            processor.treeState.state.setProperty (name, "v", nullptr);
+
+            QuillarentProcessor fresh ({ "Quillarent", false });
+            restore (fresh, saved (processor));
+
+            const auto restores = fresh.treeState.state.getNumProperties() == 6 && fresh.treeState.state[name] == juce::var ("v");
+            EXPECT_EQ (Settings::isStorableName (name), restores && juce::XmlElement::isValidXmlName (name)) << "name " << name.toRawUTF8() << " (character " << (int) c << ")";
+        }
+    }
+}
+
+// Outside ASCII the framework's parser asks the C library, whose answer
+// depends on the process's locale; in the "C" locale that a host may leave
+// alone, a name as plain as "clé" makes the whole saved state unreadable.
+TEST (ProcessorState, ANonAsciiNameCanMakeTheSavedStateUnreadable)
+{
+    const auto name = juce::String::fromUTF8 ("cl\xc3\xa9");
+    EXPECT_FALSE (Settings::isStorableName (name));
+
+    const auto* previous = std::setlocale (LC_CTYPE, nullptr);
+    const std::string restoreLocale = previous != nullptr ? previous : "C";
+    std::setlocale (LC_CTYPE, "C");
+
+    QuillarentProcessor processor ({ "Quillarent", false });
+    processor.treeState.state.setProperty ("enharmonic", "flats", nullptr);
+    processor.treeState.state.setProperty (name, "v", nullptr);
+
+    QuillarentProcessor fresh ({ "Quillarent", false });
+    restore (fresh, saved (processor));
+    std::setlocale (LC_CTYPE, restoreLocale.c_str());
+
+    EXPECT_EQ (fresh.treeState.state["enharmonic"].toString(), "sharps");
+}
