@@ -1,118 +1,8 @@
 #include "QuillarentProcessor.h"
 
 #include "Settings.h"
+#include "StateBlock.h"
 #include "editor/QuillarentEditor.h"
-
-#include <cstring>
-#include <optional>
-#include <string_view>
-
-namespace
-{
-    // A multi-byte UTF-8 character: how many bytes follow its lead byte, and
-    // the range of the first of them, which excludes overlong forms, surrogates
-    // and code points past U+10FFFF.
-    struct Utf8Sequence
-    {
-        size_t followingBytes;
-        unsigned char low, high;
-    };
-
-    std::optional<Utf8Sequence> utf8SequenceFor (unsigned char lead) noexcept
-    {
-        if (lead >= 0xc2 && lead <= 0xdf)  return Utf8Sequence { 1, 0x80, 0xbf };
-        if (lead == 0xe0)                  return Utf8Sequence { 2, 0xa0, 0xbf };
-        if (lead == 0xed)                  return Utf8Sequence { 2, 0x80, 0x9f };
-        if (lead >= 0xe1 && lead <= 0xef)  return Utf8Sequence { 2, 0x80, 0xbf };
-        if (lead == 0xf0)                  return Utf8Sequence { 3, 0x90, 0xbf };
-        if (lead >= 0xf1 && lead <= 0xf3)  return Utf8Sequence { 3, 0x80, 0xbf };
-        if (lead == 0xf4)                  return Utf8Sequence { 3, 0x80, 0x8f };
-        return {};
-    }
-
-    // The framework's string and XML code step over a multi-byte character by
-    // its lead byte alone, so a malformed or cut sequence makes them read past
-    // the end of the text.
-    bool isWellFormedUtf8 (std::string_view text) noexcept
-    {
-        for (size_t i = 0; i < text.size();)
-        {
-            const auto lead = (unsigned char) text[i];
-
-            if (lead < 0x80)
-            {
-                ++i;
-                continue;
-            }
-
-            const auto sequence = utf8SequenceFor (lead);
-
-            if (! sequence.has_value() || sequence->followingBytes >= text.size() - i)
-                return false;
-
-            for (size_t k = 1; k <= sequence->followingBytes; ++k)
-            {
-                const auto next = (unsigned char) text[i + k];
-
-                if (next < (k == 1 ? sequence->low : 0x80) || next > (k == 1 ? sequence->high : 0xbf))
-                    return false;
-            }
-
-            i += sequence->followingBytes + 1;
-        }
-
-        return true;
-    }
-
-    // After an ampersand: one of the five predefined entities or a numeric
-    // character reference, each of which stands for a single character.
-    bool startsWithCharacterReference (std::string_view text) noexcept
-    {
-        for (const std::string_view name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
-            if (text.substr (0, name.size()) == name)
-                return true;
-
-        if (text.substr (0, 1) != "#")
-            return false;
-
-        const auto isHex = text.substr (1, 1) == "x";
-        const auto digits = text.substr (isHex ? 2 : 1);
-        const auto end = digits.find (';');
-
-        if (end == std::string_view::npos || end == 0 || end > (isHex ? 6u : 7u))
-            return false;
-
-        return digits.substr (0, end).find_first_not_of (isHex ? "0123456789abcdefABCDEF" : "0123456789")
-                   == std::string_view::npos;
-    }
-
-    // The processor writes an XML declaration, then elements and attributes
-    // only, with every '<' and '&' in a value escaped. The framework's parser
-    // has faults outside that: it loops for ever on a processing instruction
-    // inside an element when text follows it, and it parses an unknown entity
-    // that starts with '<' as elements, reading past the end of the text. So a
-    // block holding any other instruction, a declaration ("<!"), or an '&'
-    // that starts no character reference is not one of the processor's.
-    bool holdsOnlyWhatTheProcessorWrites (std::string_view text) noexcept
-    {
-        const auto start = text.find_first_not_of (" \t\r\n");
-
-        if (start != std::string_view::npos && text.substr (start, 2) == "<?")
-        {
-            const auto declarationEnd = text.find ("?>", start + 2);
-            text = declarationEnd == std::string_view::npos ? std::string_view() : text.substr (declarationEnd + 2);
-        }
-
-        if (text.find ("<?") != std::string_view::npos || text.find ("<!") != std::string_view::npos)
-            return false;
-
-        for (auto ampersand = text.find ('&'); ampersand != std::string_view::npos; ampersand = text.find ('&', ampersand + 1))
-            if (! startsWithCharacterReference (text.substr (ampersand + 1)))
-                return false;
-
-        return true;
-    }
-}
 
 QuillarentProcessor::QuillarentProcessor (Deliverable d)
     : AudioProcessor (makeBuses()),
@@ -168,17 +58,14 @@ void QuillarentProcessor::getStateInformation (juce::MemoryBlock& destData)
     }
 
     if (const auto xml = state.createXml())
-    {
-        destData.reset();
-        copyXmlToBinary (*xml, destData);
-    }
+        StateBlock::write (*xml, destData);
 }
 
 void QuillarentProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Parsed and built outside the lock; only the check of the tag and the
     // swap happen under it.
-    const auto xml = parseStateBlock (data, sizeInBytes);
+    const auto xml = StateBlock::read (data, sizeInBytes);
 
     if (xml == nullptr)
         return;
@@ -188,47 +75,6 @@ void QuillarentProcessor::setStateInformation (const void* data, int sizeInBytes
 
     if (xml->hasTagName (treeState.state.getType()))
         treeState.replaceState (restored);
-}
-
-std::unique_ptr<juce::XmlElement> QuillarentProcessor::parseStateBlock (const void* data, int sizeInBytes)
-{
-    // The framework's reader, but strict: its parser accepts a start tag cut
-    // short ("<Parameters enharmonic=\"flats\" "), and restoring that would
-    // wipe the settings that were cut off.
-    if (data == nullptr || sizeInBytes <= 8)
-        return {};
-
-    const auto* bytes = static_cast<const char*> (data);
-
-    if (juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
-        return {};
-
-    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
-
-    if (storedLength <= 0)
-        return {};
-
-    // The text ends early at a zero byte.
-    const auto* textStart = bytes + 8;
-    const auto maxLength = (size_t) juce::jmin (sizeInBytes - 8, storedLength);
-    const auto* zero = static_cast<const char*> (std::memchr (textStart, 0, maxLength));
-    const std::string_view raw (textStart, zero != nullptr ? (size_t) (zero - textStart) : maxLength);
-
-    if (! isWellFormedUtf8 (raw) || ! holdsOnlyWhatTheProcessorWrites (raw))
-        return {};
-
-    const auto text = juce::String::fromUTF8 (raw.data(), (int) raw.size());
-
-    if (! text.trimEnd().endsWithChar ('>'))
-        return {};
-
-    juce::XmlDocument document (text);
-    auto element = document.getDocumentElement();
-
-    if (document.getLastParseError().isNotEmpty())
-        return {};
-
-    return element;
 }
 
 juce::var QuillarentProcessor::getSettings()

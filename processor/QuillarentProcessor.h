@@ -49,7 +49,6 @@ public:
 
 private:
     static BusesProperties makeBuses();
-    static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);
 
     const Deliverable deliverable;
 
