@@ -1,7 +1,7 @@
 // One thread processes MIDI blocks, as the host's audio thread does, while
-// another reads the held-note list, as the editor's timer does. Built with
-// ThreadSanitizer by scripts/fuzz.sh, which then reports any data race; the
-// normal build runs it too, for the checks on what the reader sees.
+// another reads the held-note list, as the editor's timer does, with checks on
+// what the reader sees. Built with ThreadSanitizer by scripts/fuzz.sh tsan too,
+// which then reports any data race.
 
 #include "processor/QuillarentProcessor.h"
 
