@@ -32,8 +32,9 @@ target_link_libraries(quillarent_core INTERFACE quillarent_options)
 # JUCE compiled once, with VST3 hosting, for the in-process tests and the test
 # host. The modules are PRIVATE so that consumers link the compiled library
 # rather than compiling the module sources again; their include paths and
-# definitions are re-exported below.
-add_library(quillarent_juce_hosting STATIC)
+# definitions are re-exported below. Left out of the default build, so it is
+# compiled only for the tests and the test host that link it.
+add_library(quillarent_juce_hosting STATIC EXCLUDE_FROM_ALL)
 target_link_libraries(quillarent_juce_hosting
     PRIVATE
         juce::juce_audio_utils
