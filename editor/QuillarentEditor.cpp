@@ -15,23 +15,13 @@
 QuillarentEditor::QuillarentEditor (QuillarentProcessor& p)
     : AudioProcessorEditor (p), processorRef (p)
 {
-    const auto pipesBefore = WebViewPipes::openPipes();
-    webView = std::make_unique<juce::WebBrowserComponent> (makeWebViewOptions());
-    webViewPipes = WebViewPipes::openedByOneWebView (pipesBefore, WebViewPipes::openPipes());
-
-    // The web view has just loaded WebKit into the host's process, if it was
-    // not there already; keep it there (see WebKitLibraries.h).
-    WebKitLibraries::keepLoaded();
-
     EditorBounds::applyLimits (boundsConstrainer, EditorBounds::primaryUserArea());
     setConstrainer (&boundsConstrainer);
     setResizable (true, false);
-
-    // The web view must exist before this: setSize calls resized at once.
     setSize (EditorBounds::defaultWidth, EditorBounds::defaultHeight);
-    addAndMakeVisible (*webView);
 
-    webView->goToURL (juce::WebBrowserComponent::getResourceProviderRoot());
+    // Until the web view exists, the ticks also look for the editor to show:
+    // not every way onto the screen tells the editor itself.
     startTimer (timerPeriodMs);
 }
 
@@ -87,7 +77,36 @@ juce::WebBrowserComponent::Options QuillarentEditor::makeWebViewOptions()
 
 void QuillarentEditor::resized()
 {
-    webView->setBounds (0, 0, getWidth(), getHeight());
+    if (webView != nullptr)
+        webView->setBounds (0, 0, getWidth(), getHeight());
+}
+
+void QuillarentEditor::parentHierarchyChanged()
+{
+    createWebViewIfShowing();
+}
+
+void QuillarentEditor::visibilityChanged()
+{
+    createWebViewIfShowing();
+}
+
+void QuillarentEditor::createWebViewIfShowing()
+{
+    if (webView != nullptr || getPeer() == nullptr || ! isShowing())
+        return;
+
+    const auto pipesBefore = WebViewPipes::openPipes();
+    webView = std::make_unique<juce::WebBrowserComponent> (makeWebViewOptions());
+    webViewPipes = WebViewPipes::openedByOneWebView (pipesBefore, WebViewPipes::openPipes());
+
+    // The web view has just loaded WebKit into the host's process, if it was
+    // not there already; keep it there (see WebKitLibraries.h).
+    WebKitLibraries::keepLoaded();
+
+    addAndMakeVisible (*webView);
+    resized();
+    webView->goToURL (juce::WebBrowserComponent::getResourceProviderRoot());
 }
 
 std::optional<juce::WebBrowserComponent::Resource> QuillarentEditor::getResource (const juce::String& url)
@@ -97,7 +116,9 @@ std::optional<juce::WebBrowserComponent::Resource> QuillarentEditor::getResource
 
 void QuillarentEditor::timerCallback()
 {
-    if (! webView->isVisible() || ticksAwaitingPage >= maxTicksAwaitingPage)
+    createWebViewIfShowing();
+
+    if (webView == nullptr || ! webView->isVisible() || ticksAwaitingPage >= maxTicksAwaitingPage)
         return;
 
     // Sent on every tick, changed or not: a page that has just (re)loaded gets

@@ -10,6 +10,11 @@ class QuillarentProcessor;
 // The plug-in's window: a web view over its whole area showing the page stored
 // in the plug-in, fed the held notes every 33 ms, and answering the page's
 // calls that read and write the processor's settings.
+//
+// The web view is made only once the editor is on screen. Hosts make editors
+// they never show (a has-editor check creates one and deletes it at once), and
+// each web view starts a helper process of some 160 MB and holds the message
+// thread while it starts; an editor that never shows starts nothing.
 class QuillarentEditor final : public juce::AudioProcessorEditor,
                                private juce::Timer
 {
@@ -18,6 +23,8 @@ public:
     ~QuillarentEditor() override;
 
     void resized() override;
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
 
     // The page file for a request path below the resource-provider root
     // ("/" is "index.html"); empty when the page holds no such file.
@@ -32,6 +39,10 @@ public:
 
 private:
     void timerCallback() override;
+
+    // Makes the web view and points it at the page, if the editor is in a
+    // window and showing and has no web view yet.
+    void createWebViewIfShowing();
 
     juce::WebBrowserComponent::Options makeWebViewOptions();
 

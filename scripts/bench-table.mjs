@@ -4,7 +4,8 @@
 //
 // The folder holds: block.json (Google Benchmark), analysis.json (vitest
 // bench), notes.json (the page's e2e bench), host-*.jsonl (one per bundle, a
-// line per run of the host's timings command), sizes.tsv (bytes, bundle)
+// line per run of the host's timings command), ardour-*.jsonl (one per bundle,
+// a line per run of scripts/bench-ardour.sh, when Ardour is installed), sizes.tsv (bytes, bundle)
 // and machine.txt (a line about the machine); host-failures.txt, if there, lists
 // the host runs that ended abnormally.
 
@@ -81,10 +82,43 @@ for (const file of hostFiles) {
     .filter((line) => line.startsWith('{'))
     .map((line) => JSON.parse(line))
   const name = bundleName(runs[0].bundle)
+  const of = `${name} (median of ${runs.length} runs)`
+  const probe = median(runs.map((run) => run.probeSlowestMs))
+  row(`editor asked for, not shown (hasEditor): slowest of 10, ${of}`, ms(probe), '< 50 ms', probe < 50)
+  const probeHelpers = Math.max(...runs.map((run) => run.probeHelpers))
+  row(`editor asked for, not shown: helper processes started (most), ${name}`, String(probeHelpers), '0', probeHelpers === 0)
+  const window = median(runs.map((run) => run.windowMs))
+  row(`editor asked for to its window, ${of}`, seconds(window), '< 1.5 s', window < 1500)
   const firstPaint = median(runs.map((run) => run.firstPaintMs))
-  row(`editor open to first paint, ${name} (median of ${runs.length} runs)`, seconds(firstPaint), '< 1.5 s', firstPaint < 1500)
+  row(`editor open to first paint, ${of}`, seconds(firstPaint), '< 1.5 s', firstPaint < 1500)
+  const firstText = median(runs.map((run) => run.firstTextMs))
+  row(`editor asked for to first text on screen, ${of}`, seconds(firstText), '< 1.5 s', firstText < 1500)
+  const allText = median(runs.map((run) => run.allTextMs))
+  row(`editor asked for to text in every typeface, ${of}`, seconds(allText), '< 1.5 s', allText < 1500)
+  const helpers = Math.max(...runs.map((run) => run.helpers))
+  row(`editor open: helper processes running (most), ${name}`, String(helpers), '1', helpers === 1)
   const load = median(runs.map((run) => run.loadMs))
   row(`plug-in load to a ready instance, ${name} (median of ${runs.length} runs)`, ms(load), '< 200 ms', load < 200)
+}
+
+// Ardour, when it could be driven: medians over its runs, each a new Ardour.
+for (const file of readdirSync(folder).filter((name) => /^ardour-.*\.jsonl$/.test(name)).sort()) {
+  const runs = read(file)
+    .split('\n')
+    .filter((line) => line.startsWith('{'))
+    .map((line) => JSON.parse(line))
+  if (runs.length === 0) continue
+  const of = `${bundleName(runs[0].bundle)} (median of ${runs.length} runs)`
+  // A run that never got there within its 60 s counts as endless.
+  const shown = (value) => (Number.isFinite(value) ? seconds(value) : 'not in 60 s')
+  const window = median(runs.map((run) => run.insertToWindowMs ?? Infinity))
+  row(`Ardour: insert to the plug-in's window, ${of}`, shown(window), '< 1.5 s', window < 1500)
+  const text = median(runs.map((run) => run.insertToFirstTextMs ?? Infinity))
+  row(`Ardour: insert to first text on screen, ${of}`, shown(text), '< 1.5 s', text < 1500)
+  const allText = median(runs.map((run) => run.insertToAllTextMs ?? Infinity))
+  row(`Ardour: insert to text in every typeface, ${of}`, shown(allText), '< 1.5 s', allText < 1500)
+  const helpers = Math.max(...runs.map((run) => run.helpersStarted))
+  row(`Ardour: web-view helpers started by one insert (most), ${bundleName(runs[0].bundle)}`, String(helpers), '1', helpers === 1)
 }
 
 // Bundle sizes on disk.
@@ -108,6 +142,10 @@ if (existsSync(join(folder, 'host-failures.txt'))) {
   const failures = read('host-failures.txt').split('\n').filter(Boolean)
   console.log(`The test host ended abnormally in ${failures.length} run(s), each made again (logs in ${folder}):`)
   for (const failure of failures) console.log('  ' + failure)
+}
+if (existsSync(join(folder, 'ardour-failures.txt'))) {
+  console.log(`Ardour runs that failed (logs in ${folder}):`)
+  for (const failure of read('ardour-failures.txt').split('\n').filter(Boolean)) console.log('  ' + failure)
 }
 if (existsSync(join(folder, 'notes.check-failed'))) {
   console.log('The e2e bench ran, but one of its checks failed: see notes.log.')

@@ -98,6 +98,22 @@ for i in "${!bundles[@]}"; do
     done
 done
 
+# In a real DAW, when it and its kit are installed: each bundle inserted through
+# Ardour's plug-in selector, each run a new Ardour on a virtual display.
+for i in "${!bundles[@]}"; do
+    echo "bench: inserting $(basename "${bundles[$i]}") in Ardour ($host_runs runs)" >&2
+    status=0
+    bash "$root/scripts/bench-ardour.sh" "${bundles[$i]}" "$host_runs" \
+        >"$results/ardour-$i.jsonl" 2>"$results/ardour-$i.log" || status=$?
+    if [ "$status" -eq 2 ]; then
+        rm -f "$results/ardour-$i.jsonl"
+        echo "bench: $(tail -n 1 "$results/ardour-$i.log"); no Ardour figures" >&2
+        break
+    elif [ "$status" -ne 0 ]; then
+        echo "ardour-$i.log: $(tail -n 1 "$results/ardour-$i.log")" >>"$results/ardour-failures.txt"
+    fi
+done
+
 for bundle in "${bundles[@]}"; do
     printf '%s\t%s\n' "$(du -sb "$bundle" | cut -f1)" "$bundle"
 done >"$results/sizes.tsv"

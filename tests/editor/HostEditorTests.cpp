@@ -582,6 +582,35 @@ TEST_P (HostEditorLifecycle, ClosedWhileItsHelperIsTooBusyToQuit)
     expectCleanExit (host);
 }
 
+TEST_P (HostEditorLifecycle, AskedForButNotShownStartsNothing)
+{
+    HostDriver host (GetParam().path);
+    expectOpenedAtDefaultSize (host);
+    ASSERT_EQ (host.send ("close"), "closed");
+    expectHelpersGone (host);
+
+    // Hosts ask for the editor without showing it (the framework's hasEditor(),
+    // Ardour's has-editor check): each makes an editor and deletes it at once.
+    // That may start no web-view helper nor hold the host's thread while one
+    // starts (some 0.7 s each when it did, with a helper left per call).
+    const auto probed = host.send ("probe 10");
+    ASSERT_TRUE (probed.startsWith ("probed 10 editor=1 slowest ")) << probed;
+    const auto slowestMs = probed.fromFirstOccurrenceOf ("slowest ", false, false).getIntValue();
+    EXPECT_LT (slowestMs, 50) << probed;
+    EXPECT_TRUE (probed.endsWith (" helpers 0")) << probed;
+
+    ASSERT_EQ (host.send ("sleep 1"), "slept 1");
+    EXPECT_EQ (host.send ("helpers"), "helpers 0");
+
+    // Shown, it brings the page as ever, with one helper.
+    ASSERT_TRUE (host.send ("open").startsWith ("open 1280x852"));
+    waitForPage (host);
+    ASSERT_EQ (host.send ("notes 48,60,64,67,71"), "holding 48,60,64,67,71");
+    expectChordShown (host, "shown", "Cmaj7");
+
+    expectCleanExit (host);
+}
+
 TEST_P (HostEditorLifecycle, PageThatNeverAnswers)
 {
     HostDriver host (GetParam().path);

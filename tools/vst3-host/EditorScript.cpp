@@ -1,5 +1,6 @@
 #include "EditorScript.h"
 
+#include "EditorProbe.h"
 #include "HelperProcesses.h"
 #include "MessageThread.h"
 #include "X11Host.h"
@@ -167,6 +168,9 @@ const char* EditorScript::usage()
            "        wakes <s>        how often each thread of the host woke during that time (the\n"
            "                         message thread looks for messages every millisecond)\n"
            "        wait-closed      wait until the window's close button is pressed\n"
+           "        probe [n]        with the editor closed, ask n times (default 1) whether the plug-in has an\n"
+           "                         editor, as hosts do before showing one; replies the slowest answer's time\n"
+           "                         and the processes running below the host afterwards\n"
            "        freeze-page      stop the web view's page process (SIGSTOP): a page that never answers\n"
            "        thaw-page        let it go on (SIGCONT)\n"
            "        fds              the host's open file descriptors and what each is open on\n"
@@ -537,6 +541,9 @@ juce::String EditorScript::reply (const Step& step)
         return "window closed";
     }
 
+    if (command == "probe")
+        return probeEditor (argument.isNotEmpty() ? argument.getIntValue() : 1);
+
     return "error unknown step '" + command + "'";
 }
 
@@ -718,6 +725,31 @@ juce::String EditorScript::save (const juce::File& file)
         xmlText = xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 
     return "saved " + file.getFullPathName() + " " + xmlText;
+}
+
+juce::String EditorScript::probeEditor (int times)
+{
+    EditorProbe::Result result;
+    juce::String error;
+
+    onMessageThread ([&]
+    {
+        // With its editor open, the framework answers without asking the plug-in.
+        if (window != nullptr)
+            error = "error the editor is open";
+        else if (session == nullptr)
+            error = "error the plug-in was removed";
+        else
+            result = EditorProbe::probe (session->instance(), juce::jmax (1, times));
+    });
+
+    if (error.isNotEmpty())
+        return error;
+
+    HelperProcesses::reapEnded();
+    return "probed " + juce::String (result.times) + " editor=" + (result.hasEditor ? "1" : "0")
+         + " slowest " + juce::String (juce::roundToInt (result.slowestMs)) + " ms helpers "
+         + juce::String (HelperProcesses::descendants().size());
 }
 
 juce::String EditorScript::measureWakes (double seconds)

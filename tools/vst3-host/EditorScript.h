@@ -50,6 +50,7 @@ private:
     juce::String click (const juce::String& where);
     juce::String save (const juce::File&);
     juce::String measureWakes (double seconds);
+    juce::String probeEditor (int times);
 
     const juce::File bundle;
     juce::File initialState;

@@ -1,5 +1,6 @@
 #include "Timings.h"
 
+#include "EditorProbe.h"
 #include "HelperProcesses.h"
 #include "MessageThread.h"
 #include "X11Host.h"
@@ -35,6 +36,57 @@ namespace
 
         return false;
     }
+
+    // Pixels in an area of the editor that satisfy the predicate.
+    int countPixels (const juce::Image& image, juce::Rectangle<int> area, std::function<bool (juce::Colour)> predicate)
+    {
+        area = area.getIntersection (image.getBounds());
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        int count = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += predicate (pixels.getPixelColour (x, y)) ? 1 : 0;
+
+        return count;
+    }
+
+    // Where the page, at the editor's default size, has text in each of its
+    // typefaces: until a face has loaded, its text is not drawn at all. The
+    // first is a setting's label ("Enharmonic spelling", light on grey); the
+    // last are the title ("Quillarent", partly amber) and a panel's heading
+    // ("CHORD DISPLAY", grey on black).
+    bool showsFirstText (const juce::Image& image)
+    {
+        return countPixels (image, { 110, 266, 160, 26 }, [] (juce::Colour c) { return c.getPerceivedBrightness() > 0.7f; }) > 150;
+    }
+
+    bool showsAllText (const juce::Image& image)
+    {
+        const auto amber = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 128 && c.getBlue() < 90; };
+        const auto heading = [] (juce::Colour c) { return c.getPerceivedBrightness() > 0.37f; };
+        return countPixels (image, { 70, 22, 160, 40 }, amber) > 200
+            && countPixels (image, { 447, 110, 145, 20 }, heading) > 200;
+    }
+
+    // The processes that the web views started, WebKit's own apart: one per
+    // opening of the editor.
+    int countWebViewHelpers()
+    {
+        HelperProcesses::reapEnded();
+        int count = 0;
+
+        for (auto pid : HelperProcesses::descendants())
+            if (! HelperProcesses::nameOf (pid).startsWith ("WebKit"))
+                ++count;
+
+        return count;
+    }
+
+    juce::String jsonNumber (double value)
+    {
+        return value >= 0.0 ? juce::String (value, 1) : juce::String ("null");
+    }
 }
 
 Timings::Timings (const juce::File& b, const juce::StringArray& arguments)
@@ -57,9 +109,12 @@ Timings::~Timings()
 const char* Timings::usage()
 {
     return "  quillarent-vst3-host timings <bundle.vst3> [--no-editor] [--timeout <s>]\n"
-           "      loads the plug-in and opens its editor once; prints as JSON the milliseconds the load took\n"
-           "      and those from opening the editor until the screen showed the page (null with --no-editor;\n"
-           "      the editor needs an X display). Run it again for more samples: each load is a first one.\n";
+           "      loads the plug-in, asks 10 times whether it has an editor (as hosts do before showing one),\n"
+           "      then opens its editor once; prints as JSON the milliseconds the load took, the slowest of\n"
+           "      the 10 answers and the helper processes they left, and those from asking for the editor to\n"
+           "      its window, to the first paint of the page, to its first text and to text in every typeface,\n"
+           "      with the helper processes then running (null with --no-editor; the editor needs an X\n"
+           "      display). Run it again for more samples: each load is a first one.\n";
 }
 
 int Timings::execute()
@@ -100,7 +155,13 @@ int Timings::execute()
 
     std::cout << "{\"bundle\": " << juce::JSON::toString (bundle.getFullPathName())
               << ", \"loadMs\": " << juce::String (loadMs, 1)
-              << ", \"firstPaintMs\": " << (firstPaintMs >= 0.0 ? juce::String (firstPaintMs, 1) : juce::String ("null"))
+              << ", \"probeSlowestMs\": " << jsonNumber (probeSlowestMs)
+              << ", \"probeHelpers\": " << probeHelpers
+              << ", \"windowMs\": " << jsonNumber (windowMs)
+              << ", \"firstPaintMs\": " << jsonNumber (firstPaintMs)
+              << ", \"firstTextMs\": " << jsonNumber (firstTextMs)
+              << ", \"allTextMs\": " << jsonNumber (allTextMs)
+              << ", \"helpers\": " << openHelpers
               << "}" << std::endl;
 
     if (error.isNotEmpty())
@@ -114,6 +175,10 @@ int Timings::execute()
 
 void Timings::run()
 {
+    // As a host checks for an editor before it shows one.
+    onMessageThread ([&] { probeSlowestMs = EditorProbe::probe (session->instance(), probeCount).slowestMs; });
+    probeHelpers = countWebViewHelpers();
+
     double start = 0.0;
     juce::Rectangle<int> area;
 
@@ -126,29 +191,40 @@ void Timings::run()
             window = std::make_unique<EditorWindow> (session->instance().getName(),
                                                      std::unique_ptr<juce::AudioProcessorEditor> (editor));
             area = juce::Desktop::getInstance().getDisplays().logicalToPhysical (window->editor().getScreenBounds());
+            windowMs = now() - start;
         }
     });
 
     if (window == nullptr)
         error = "the plug-in made no editor";
 
-    while (window != nullptr && firstPaintMs < 0.0 && ! threadShouldExit())
+    while (window != nullptr && allTextMs < 0.0 && ! threadShouldExit())
     {
-        if (showsPage (X11Host::captureScreen (area)))
+        const auto image = X11Host::captureScreen (area);
+        const auto elapsed = now() - start;
+
+        if (firstPaintMs < 0.0 && showsPage (image))
+            firstPaintMs = elapsed;
+
+        if (firstTextMs < 0.0 && firstPaintMs >= 0.0 && showsFirstText (image))
+            firstTextMs = elapsed;
+
+        if (firstTextMs >= 0.0 && showsAllText (image))
         {
-            firstPaintMs = now() - start;
-        }
-        else if (now() - start > timeoutSeconds * 1000.0)
-        {
-            error = "the editor still showed a blank view after " + juce::String (timeoutSeconds) + " s";
+            allTextMs = elapsed;
             break;
         }
-        else
+
+        if (elapsed > timeoutSeconds * 1000.0)
         {
-            juce::Thread::sleep (pollMilliseconds);
+            error = firstPaintMs < 0.0 ? "the editor still showed a blank view after " + juce::String (timeoutSeconds) + " s"
+                                       : "the page still lacked some text after " + juce::String (timeoutSeconds) + " s";
+            break;
         }
+
+        juce::Thread::sleep (pollMilliseconds);
     }
 
+    openHelpers = countWebViewHelpers();
     juce::MessageManager::getInstance()->stopDispatchLoop();
 }
-

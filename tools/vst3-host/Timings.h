@@ -5,7 +5,7 @@
 
 // The host's "timings" command, for the benchmark script: how long one plug-in
 // takes to load, and how long its editor takes from being opened to showing
-// the page. Prints one line of JSON.
+// the page and its text. Prints one line of JSON.
 class Timings final : private juce::Thread
 {
 public:
@@ -27,7 +27,9 @@ private:
 
     std::unique_ptr<PluginSession> session;
     std::unique_ptr<EditorWindow> window;
-    double firstPaintMs = -1.0;
+    static constexpr int probeCount = 10;
+    double probeSlowestMs = -1.0, windowMs = -1.0, firstPaintMs = -1.0, firstTextMs = -1.0, allTextMs = -1.0;
+    int probeHelpers = 0, openHelpers = 0;
     juce::String error;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Timings)
