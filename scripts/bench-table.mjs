@@ -4,7 +4,8 @@
 //
 // The folder holds: block.json (Google Benchmark), analysis.json (vitest
 // bench), notes.json (the page's e2e bench), host-*.jsonl (one per bundle, a
-// line per run of the host's timings command), sizes.tsv (bytes, bundle)
+// line per run of the host's timings command), cpu-*.json (one per bundle,
+// the CPU of an open editor, from bench-cpu.mjs), sizes.tsv (bytes, bundle)
 // and machine.txt (a line about the machine); host-failures.txt, if there, lists
 // the host runs that ended abnormally.
 
@@ -85,6 +86,19 @@ for (const file of hostFiles) {
   row(`editor open to first paint, ${name} (median of ${runs.length} runs)`, seconds(firstPaint), '< 1.5 s', firstPaint < 1500)
   const load = median(runs.map((run) => run.loadMs))
   row(`plug-in load to a ready instance, ${name} (median of ${runs.length} runs)`, ms(load), '< 200 ms', load < 200)
+}
+
+// CPU of an open editor: the host and every process below it, % of one core.
+for (const file of readdirSync(folder).filter((name) => /^cpu-.*\.json$/.test(name)).sort()) {
+  const cpu = JSON.parse(read(file))
+  const name = bundleName(cpu.bundle)
+  row(`CPU, editor open, chord held still, ${name} (${cpu.seconds} s)`, cpu.heldPercent.toFixed(1) + ' %', '≤ 5 %', cpu.heldPercent <= 5)
+  row(
+    `CPU, editor open, a new chord every 50 ms, ${name} (${cpu.seconds} s)`,
+    cpu.changingPercent.toFixed(1) + ' %',
+    '≤ 50 %',
+    cpu.changingPercent <= 50,
+  )
 }
 
 // Bundle sizes on disk.
