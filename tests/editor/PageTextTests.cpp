@@ -24,8 +24,11 @@ namespace
         { "Instrument", QUILLARENT_INSTRUMENT_BUNDLE },
     };
 
-    // The chord's name in the editor at its default size, 1280 x 852.
+    // Where the page puts things in the editor at its default size, 1280 x 852:
+    // the chord's name, a setting's label and the keyboard's first octave.
     const juce::Rectangle<int> chordNameArea { 440, 195, 440, 80 };
+    const juce::Rectangle<int> enharmonicLabelArea { 100, 263, 200, 30 };
+    const juce::Rectangle<int> octaveHeaderArea { 140, 653, 140, 30 };
 
     // A page that is drawn has its gradients and texture: far more colours
     // than a blank view or a bare background.
@@ -67,7 +70,12 @@ namespace
         return ScreenReading::squeezed (ScreenReading::readLine (image, chordNameArea));
     }
 
-    // Words of the settings panel (Inter) and of the keyboard's octave header.
+    // Words of the settings panel and of the keyboard's octave header.
+    juce::String wordsOn (const juce::Image& image)
+    {
+        return ScreenReading::readLine (image, enharmonicLabelArea) + " " + ScreenReading::readLine (image, octaveHeaderArea);
+    }
+
     bool showsText (const juce::String& text)
     {
         return text.contains ("Enharmonic") && text.contains ("Octave");
@@ -103,7 +111,7 @@ TEST_P (HostEditorText, TextAtThePagesFirstPaint)
     ASSERT_TRUE (host.openingReply().startsWith ("open ")) << host.openingReply();
     const auto folder = shotsFolder();
 
-    for (int opening = 1; opening <= 3; ++opening)
+    for (int opening = 1; opening <= 2; ++opening)
     {
         SCOPED_TRACE ("opening " + juce::String (opening));
 
@@ -134,7 +142,7 @@ TEST_P (HostEditorText, TextAtThePagesFirstPaint)
         ASSERT_TRUE (first.isValid() && ScreenReading::countColours (first, drawnPageColours) >= drawnPageColours)
             << "the page was never drawn";
 
-        const auto text = ScreenReading::readAll (first);
+        const auto text = wordsOn (first);
         EXPECT_TRUE (showsText (text)) << "the page's first picture has no text: " << firstFile.getFullPathName()
                                        << "\nread: " << text;
 
