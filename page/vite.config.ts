@@ -18,6 +18,9 @@ export default defineConfig({
   },
   build: {
     assetsDir: '',
+    // The typefaces go into the stylesheet as data: every file is one more
+    // answer the plug-in must give on its message thread before text shows.
+    assetsInlineLimit: (file) => (file.endsWith('.woff2') ? true : undefined),
     rollupOptions: {
       output: {
         entryFileNames: '[name]-[hash].js',

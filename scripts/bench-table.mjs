@@ -4,8 +4,13 @@
 //
 // The folder holds: block.json (Google Benchmark), analysis.json (vitest
 // bench), notes.json (the page's e2e bench), host-*.jsonl (one per bundle, a
+<<<<<<< HEAD
 // line per run of the host's timings command), ardour-*.jsonl (one per bundle,
 // a line per run of scripts/bench-ardour.sh, when Ardour is installed), sizes.tsv (bytes, bundle)
+=======
+// line per run of the host's timings command), cpu-*.json (one per bundle,
+// the CPU of an open editor, from bench-cpu.mjs), sizes.tsv (bytes, bundle)
+>>>>>>> issue-14
 // and machine.txt (a line about the machine); host-failures.txt, if there, lists
 // the host runs that ended abnormally.
 
@@ -101,6 +106,7 @@ for (const file of hostFiles) {
   row(`plug-in load to a ready instance, ${name} (median of ${runs.length} runs)`, ms(load), '< 200 ms', load < 200)
 }
 
+<<<<<<< HEAD
 // Ardour, when it could be driven: medians over its runs, each a new Ardour.
 for (const file of readdirSync(folder).filter((name) => /^ardour-.*\.jsonl$/.test(name)).sort()) {
   const runs = read(file)
@@ -119,6 +125,19 @@ for (const file of readdirSync(folder).filter((name) => /^ardour-.*\.jsonl$/.tes
   row(`Ardour: insert to text in every typeface, ${of}`, shown(allText), '< 1.5 s', allText < 1500)
   const helpers = Math.max(...runs.map((run) => run.helpersStarted))
   row(`Ardour: web-view helpers started by one insert (most), ${bundleName(runs[0].bundle)}`, String(helpers), '1', helpers === 1)
+=======
+// CPU of an open editor: the host and every process below it, % of one core.
+for (const file of readdirSync(folder).filter((name) => /^cpu-.*\.json$/.test(name)).sort()) {
+  const cpu = JSON.parse(read(file))
+  const name = bundleName(cpu.bundle)
+  row(`CPU, editor open, chord held still, ${name} (${cpu.seconds} s)`, cpu.heldPercent.toFixed(1) + ' %', '≤ 5 %', cpu.heldPercent <= 5)
+  row(
+    `CPU, editor open, a new chord every 50 ms, ${name} (${cpu.seconds} s)`,
+    cpu.changingPercent.toFixed(1) + ' %',
+    '≤ 50 %',
+    cpu.changingPercent <= 50,
+  )
+>>>>>>> issue-14
 }
 
 // Bundle sizes on disk.

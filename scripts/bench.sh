@@ -114,6 +114,18 @@ for i in "${!bundles[@]}"; do
     fi
 done
 
+# CPU of an open editor, host plus every process below it: a chord held
+# still, then a new chord every 50 ms; one run per bundle.
+for i in "${!bundles[@]}"; do
+    echo "bench: CPU with $(basename "${bundles[$i]}")'s editor open" >&2
+    if ! node "$root/scripts/bench-cpu.mjs" "$host" "${bundles[$i]}" 10 >"$results/cpu-$i.log" 2>&1; then
+        echo "bench: the CPU run failed; the end of $results/cpu-$i.log:" >&2
+        tail -n 30 "$results/cpu-$i.log" >&2
+        exit 1
+    fi
+    grep '^{' "$results/cpu-$i.log" >"$results/cpu-$i.json"
+done
+
 for bundle in "${bundles[@]}"; do
     printf '%s\t%s\n' "$(du -sb "$bundle" | cut -f1)" "$bundle"
 done >"$results/sizes.tsv"

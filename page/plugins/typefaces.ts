@@ -1,21 +1,14 @@
-// Makes the page's six typeface files: TrueType cuts of the latin subsets that
-// the @fontsource packages ship as WOFF2, decompressed with woff2_decompress
-// (Debian package "woff2") into src/assets/fonts, where the stylesheet's
-// @font-face rules find them. The files are build output, not sources; the
-// fonts' licence goes into the build output beside them.
+// Puts the page's six typeface files into src/assets/fonts, where the
+// stylesheet's @font-face rules find them: the latin subsets of the faces as
+// the @fontsource packages ship them, in WOFF2. The build writes them into the
+// stylesheet itself (see vite.config.ts), so the page needs no request for a
+// face and its text is drawn in its own faces from the first paint on. The
+// web view unpacks WOFF2 into the very TrueType tables that woff2_decompress
+// makes of it, so the text looks as it would from TrueType files. The files
+// are build output, not sources; the fonts' licence goes into the build
+// output.
 
-import { execFileSync } from 'node:child_process'
-import {
-  copyFileSync,
-  existsSync,
-  mkdirSync,
-  mkdtempSync,
-  readFileSync,
-  renameSync,
-  rmSync,
-  statSync,
-} from 'node:fs'
-import { tmpdir } from 'node:os'
+import { copyFileSync, existsSync, mkdirSync, readFileSync, statSync } from 'node:fs'
 import { join, resolve } from 'node:path'
 import type { Plugin, ResolvedConfig } from 'vite'
 
@@ -24,7 +17,7 @@ interface Face {
   readonly package: string
   /** WOFF2 file inside the package. */
   readonly source: string
-  /** Base name of the TrueType file; the build adds a content hash to it. */
+  /** Base name of the file in src/assets/fonts. */
   readonly target: string
 }
 
@@ -46,28 +39,14 @@ function isUpToDate(source: string, target: string): boolean {
   return existsSync(target) && statSync(target).mtimeMs >= statSync(source).mtimeMs
 }
 
-/** Decompresses one WOFF2 file into `target` (a .ttf path). */
-function decompress(source: string, target: string): void {
-  // woff2_decompress writes beside its input, so work in a scratch folder.
-  const scratch = mkdtempSync(join(tmpdir(), 'quillarent-typefaces-'))
-  try {
-    const input = join(scratch, 'face.woff2')
-    copyFileSync(source, input)
-    execFileSync('woff2_decompress', [input], { stdio: ['ignore', 'ignore', 'pipe'] })
-    renameSync(join(scratch, 'face.ttf'), target)
-  } finally {
-    rmSync(scratch, { recursive: true, force: true })
-  }
-}
-
 export function makeTypefaces(root: string, fontsDir: string): string[] {
   mkdirSync(fontsDir, { recursive: true })
   const made: string[] = []
   for (const face of TYPEFACES) {
     const source = resolve(root, 'node_modules', face.package, face.source)
-    const target = join(fontsDir, `${face.target}.ttf`)
+    const target = join(fontsDir, `${face.target}.woff2`)
     if (isUpToDate(source, target)) continue
-    decompress(source, target)
+    copyFileSync(source, target)
     made.push(target)
   }
   return made
@@ -87,7 +66,7 @@ export function typefaces(options: { fontsDir?: string } = {}): Plugin {
       try {
         makeTypefaces(config.root, fontsDir)
       } catch (error) {
-        const message = `could not make the typeface files (is woff2_decompress installed?): ${String(error)}`
+        const message = `could not make the typeface files: ${String(error)}`
         if (config.command === 'build') this.error(message)
         else config.logger.warn(message)
       }

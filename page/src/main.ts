@@ -25,6 +25,12 @@ function fitToWindow() {
   app.style.setProperty('zoom', String(zoom))
 }
 
+// A face loads only once text first uses it, and the chord's quality is the
+// only text in Quicksand 600. Ask for all six faces at once, so that none is
+// still being unpacked when its first text is drawn.
+const FACES = ['400 1em Inter', '600 1em Inter', '700 1em Inter', '400 1em Quicksand', '600 1em Quicksand', '700 1em Quicksand']
+for (const face of FACES) document.fonts?.load(face).catch(() => {})
+
 const app = createApp(App)
 app.use(createPinia())
 app.mount('#app')

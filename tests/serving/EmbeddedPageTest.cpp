@@ -169,7 +169,7 @@ namespace
         RequestCase { "/index.html",        "index.html" },
         RequestCase { "/{.js}",             "{.js}" },
         RequestCase { "/{.css}",            "{.css}" },
-        RequestCase { "/{.ttf}",            "{.ttf}" },
+        RequestCase { "/{.txt}",            "{.txt}" },
         RequestCase { "/{.webp}",           "{.webp}" },
         RequestCase { "/INDEX.HTML",        nullptr },
         RequestCase { "/index.html?v=1",    nullptr },

@@ -10,6 +10,7 @@ import {
   type ChordAnalysis,
 } from '@/music'
 import { useNotesStore } from '@/stores/useNotesStore'
+import { keepIfSame } from './sameList'
 import { useSettingsStore } from '@/stores/useSettingsStore'
 
 export interface ChordAnalysisValues {
@@ -27,7 +28,10 @@ export interface ChordAnalysisValues {
 
 /**
  * The chord of the held notes as read-only values. All ten come from one
- * shared analysis per change of the notes or of a setting it reads.
+ * shared analysis per change of the notes or of a setting it reads; the notes
+ * change with every event, also when the plug-in resends the same list. The
+ * lists keep their previous object while their items stay the same, like the
+ * texts and numbers, so that what shows them is redrawn only on a change.
  */
 export function useChordAnalysis(): ChordAnalysisValues {
   const notes = useNotesStore()
@@ -47,9 +51,11 @@ export function useChordAnalysis(): ChordAnalysisValues {
     chordQuality: computed(() => analysis.value.chordQuality),
     bassNote: computed(() => analysis.value.bassNote),
     isInversion: computed(() => analysis.value.isInversion),
-    alternatives: computed(() => analysis.value.alternatives),
+    alternatives: computed((previous) => keepIfSame(previous, analysis.value.alternatives) as AlternativeEntry[]),
     noteCount: computed(() => analysis.value.noteCount),
-    individualNotes: computed(() => individualNotesOf(summary.value, settings.enharmonic)),
+    individualNotes: computed(
+      (previous) => keepIfSame(previous, individualNotesOf(summary.value, settings.enharmonic)) as string[],
+    ),
     lowestNote: computed(() => lowestNoteOf(summary.value, settings.enharmonic)),
     octaveRange: computed(() => octaveRangeOf(notes.activeNotes)),
     inversionLabel: computed(() => inversionLabelOf(analysis.value, settings.enharmonic)),
