@@ -4,13 +4,10 @@
 //
 // The folder holds: block.json (Google Benchmark), analysis.json (vitest
 // bench), notes.json (the page's e2e bench), host-*.jsonl (one per bundle, a
-<<<<<<< HEAD
 // line per run of the host's timings command), ardour-*.jsonl (one per bundle,
-// a line per run of scripts/bench-ardour.sh, when Ardour is installed), sizes.tsv (bytes, bundle)
-=======
-// line per run of the host's timings command), cpu-*.json (one per bundle,
-// the CPU of an open editor, from bench-cpu.mjs), sizes.tsv (bytes, bundle)
->>>>>>> issue-14
+// a line per run of scripts/bench-ardour.sh, when Ardour is installed),
+// cpu-*.json (one per bundle, the CPU of an open editor, from bench-cpu.mjs),
+// sizes.tsv (bytes, bundle)
 // and machine.txt (a line about the machine); host-failures.txt, if there, lists
 // the host runs that ended abnormally.
 
@@ -106,7 +103,6 @@ for (const file of hostFiles) {
   row(`plug-in load to a ready instance, ${name} (median of ${runs.length} runs)`, ms(load), '< 200 ms', load < 200)
 }
 
-<<<<<<< HEAD
 // Ardour, when it could be driven: medians over its runs, each a new Ardour.
 for (const file of readdirSync(folder).filter((name) => /^ardour-.*\.jsonl$/.test(name)).sort()) {
   const runs = read(file)
@@ -125,7 +121,8 @@ for (const file of readdirSync(folder).filter((name) => /^ardour-.*\.jsonl$/.tes
   row(`Ardour: insert to text in every typeface, ${of}`, shown(allText), '< 1.5 s', allText < 1500)
   const helpers = Math.max(...runs.map((run) => run.helpersStarted))
   row(`Ardour: web-view helpers started by one insert (most), ${bundleName(runs[0].bundle)}`, String(helpers), '1', helpers === 1)
-=======
+}
+
 // CPU of an open editor: the host and every process below it, % of one core.
 for (const file of readdirSync(folder).filter((name) => /^cpu-.*\.json$/.test(name)).sort()) {
   const cpu = JSON.parse(read(file))
@@ -137,7 +134,6 @@ for (const file of readdirSync(folder).filter((name) => /^cpu-.*\.json$/.test(na
     '≤ 50 %',
     cpu.changingPercent <= 50,
   )
->>>>>>> issue-14
 }
 
 // Bundle sizes on disk.
