@@ -718,4 +718,5 @@ INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorWindow, testing::ValuesIn (bundles
 INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorNotes, testing::ValuesIn (bundles), bundleName);
 INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorSettings, testing::ValuesIn (bundles), bundleName);
 INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorLifecycle, testing::ValuesIn (bundles), bundleName);
-INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorLeaks, testing::ValuesIn (bundles), bundleName);
+// Both bundles share one editor, and the leak run is long: one bundle is enough.
+INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorLeaks, testing::Values (bundles[0]), bundleName);
