@@ -582,6 +582,30 @@ TEST_P (HostEditorLifecycle, ClosedWhileItsHelperIsTooBusyToQuit)
     expectCleanExit (host);
 }
 
+TEST_P (HostEditorLifecycle, HelperEndsWhenTheHostNoLongerServesTheClosedEditor)
+{
+    HostDriver host (GetParam().path);
+    expectOpenedAtDefaultSize (host);
+    waitForPage (host);
+
+    // Some hosts (Ardour) run the plug-in's messages only while one of its
+    // windows is open: closing the editor must end its web view's processes
+    // by itself, whatever message may follow. About 1.6 s here (the framework
+    // gives its helper 1.5 s to quit); the bound leaves room for a busy
+    // machine, the fault being that they never end.
+    const auto closed = host.send ("close-unserved 4", 60.0);
+    ASSERT_TRUE (closed.startsWith ("helpers gone after ")) << closed;
+    EXPECT_LT (closed.fromFirstOccurrenceOf ("after ", false, false).getIntValue(), 4000) << closed;
+
+    // And the plug-in works on, its next editor included.
+    EXPECT_EQ (host.send ("notes 57,60,64", 30.0), "holding 57,60,64");
+    ASSERT_TRUE (host.send ("open").startsWith ("open 1280x852"));
+    waitForPage (host);
+    expectChordShown (host, "reopened", "Am");
+
+    expectCleanExit (host);
+}
+
 TEST_P (HostEditorLifecycle, PageThatNeverAnswers)
 {
     HostDriver host (GetParam().path);

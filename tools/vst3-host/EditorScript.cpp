@@ -161,6 +161,9 @@ const char* EditorScript::usage()
            "        load <file>      restore a saved host state\n"
            "        close, open      close the editor; open it again\n"
            "        cycle <n>        open, wait for the page, close, n times\n"
+           "        close-unserved [s] close the editor at once, then handle no message until every process\n"
+           "                         below the host has ended (as a host that serves a plug-in's loop only\n"
+           "                         while its window is open); replies how long that took (default 60 s)\n"
            "        remove           close the editor and remove the plug-in (its module unloads)\n"
            "        helpers          the processes running below the host\n"
            "        wait-helpers [s] wait until no process runs below the host (default 60 s)\n"
@@ -434,6 +437,41 @@ juce::String EditorScript::reply (const Step& step)
         }
 
         return "cycled " + juce::String (count);
+    }
+
+    // As a host whose loop serves the plug-in only while one of its windows
+    // is open (Ardour's Linux VST3 hosting): the editor closes at once, and
+    // no message is handled until every process below the host has ended.
+    if (command == "close-unserved")
+    {
+        const auto timeoutSeconds = argument.isNotEmpty() ? argument.getDoubleValue() : defaultPageTimeoutSeconds;
+        juce::String result;
+
+        onMessageThread ([&]
+        {
+            // From the start of the editor's destruction, which may itself wait.
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+
+            if (auto closing = std::move (window))
+            {
+                closing->stopShowing();
+                closing.reset();
+            }
+
+            if (HelperProcesses::waitForAllToEnd (timeoutSeconds))
+            {
+                result = "helpers gone after " + juce::String (juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - start))
+                       + " ms unserved";
+                return;
+            }
+
+            result = "error helpers still running after " + juce::String (timeoutSeconds) + " s unserved:";
+
+            for (auto pid : HelperProcesses::descendants())
+                result << " " << HelperProcesses::nameOf (pid);
+        });
+
+        return result;
     }
 
     if (command == "remove")
