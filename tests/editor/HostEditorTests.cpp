@@ -606,6 +606,34 @@ TEST_P (HostEditorLifecycle, HelperEndsWhenTheHostNoLongerServesTheClosedEditor)
     expectCleanExit (host);
 }
 
+TEST_P (HostEditorLifecycle, QuickClosesReachNoXErrorToAnExitingHandler)
+{
+    // A GTK host ends at the first X error that reaches its handler.
+    HostDriver host (GetParam().path, { "--exit-on-x-error" });
+    expectOpenedAtDefaultSize (host);
+    ASSERT_EQ (host.send ("close"), "closed");
+
+    // Closed again at once or while the page's window is still being made
+    // and embedded, the window the framework asks about may just have gone.
+    juce::Random random (20261212);
+
+    for (int cycle = 0; cycle < 20; ++cycle)
+    {
+        SCOPED_TRACE ("cycle " + std::to_string (cycle));
+        const auto opened = host.send ("open", 60.0);
+        ASSERT_TRUE (opened.startsWith ("open ")) << "'" << opened << "' (an empty reply: the host ended)";
+
+        const auto delay = juce::String (0.05 + 0.55 * random.nextDouble(), 2);
+        ASSERT_EQ (host.send ("sleep " + delay), "slept " + delay);
+
+        const auto closed = host.send (cycle % 2 == 0 ? "close" : "close-unserved 10", 60.0);
+        ASSERT_TRUE (closed == "closed" || closed.startsWith ("helpers gone")) << "'" << closed << "' (an empty reply: the host ended)";
+    }
+
+    expectHelpersGone (host);
+    expectCleanExit (host);
+}
+
 TEST_P (HostEditorLifecycle, PageThatNeverAnswers)
 {
     HostDriver host (GetParam().path);

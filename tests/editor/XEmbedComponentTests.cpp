@@ -1,5 +1,7 @@
 // The framework's XEmbedComponent, which shows the web view's page on Linux:
-// destroyed at any time, it leaves no message to call into freed memory.
+// destroyed at any time, it leaves no message to call into freed memory, and
+// the X errors it meets on windows already gone never reach the process's
+// handler, which in a plug-in is the host's.
 
 // Before X11's declarations, whose macros (None, Bool) it would not survive.
 #include <gtest/gtest.h>
@@ -31,6 +33,15 @@ namespace
                                              nullptr, 0, &attributes);
         x.xSync (display, False);
         return window;
+    }
+
+    // The process's X error handler, as a host has it, counting what reaches it.
+    std::atomic<int> errorsReachingTheProcessHandler { 0 };
+
+    int countError (::Display*, XErrorEvent*)
+    {
+        ++errorsReachingTheProcessHandler;
+        return 0;
     }
 }
 
@@ -80,5 +91,32 @@ TEST_F (XEmbedComponentTest, ResizeQueuedBeforeDestructionIsHarmless)
     auto& x = *juce::X11Symbols::getInstance();
     x.xDestroyWindow (display, client);
     x.xSync (display, False);
+}
+
+TEST_F (XEmbedComponentTest, ErrorsOnAWindowThatWentFirstStayFromTheProcessHandler)
+{
+    auto& x = *juce::X11Symbols::getInstance();
+    const auto previous = x.xSetErrorHandler (countError);
+    errorsReachingTheProcessHandler = 0;
+
+    {
+        // The embedded window goes first, as a web view's page window does
+        // when its process quits or its parent is destroyed; the embedding
+        // then lets go of it, on its way out.
+        const auto client = createWindow (display);
+        juce::XEmbedComponent embedding (client, false, false);
+        x.xDestroyWindow (display, client);
+        x.xSync (display, False);
+    }
+
+    // And a plain query on a window that no longer exists.
+    const auto gone = createWindow (display);
+    x.xDestroyWindow (display, gone);
+    XWindowAttributes attributes;
+    EXPECT_EQ (x.xGetWindowAttributes (display, gone, &attributes), 0);
+    x.xSync (display, False);
+
+    x.xSetErrorHandler (previous);
+    EXPECT_EQ (errorsReachingTheProcessHandler.load(), 0);
 }
 #endif

@@ -127,6 +127,12 @@ EditorScript::EditorScript (const juce::File& b, const juce::StringArray& argume
             continue;
         }
 
+        if (word == "--exit-on-x-error")
+        {
+            X11Host::exitOnXError();
+            continue;
+        }
+
         Step step { word.trimCharactersAtStart ("-"), {} };
 
         if (i + 1 < arguments.size() && ! arguments[i + 1].startsWith ("--"))
@@ -146,7 +152,7 @@ EditorScript::~EditorScript()
 
 const char* EditorScript::usage()
 {
-    return "  quillarent-vst3-host editor <bundle.vst3> [--state <file>] [--keep-module] [steps...] [--stdin]\n"
+    return "  quillarent-vst3-host editor <bundle.vst3> [--state <file>] [--keep-module] [--exit-on-x-error] [steps...] [--stdin]\n"
            "      opens the plug-in's editor in a window while blocks of MIDI play through it, then runs\n"
            "      the steps in order (from the arguments as --step [arg], then with --stdin from standard\n"
            "      input as 'step [arg]' lines), one reply line each on standard output:\n"
@@ -180,7 +186,8 @@ const char* EditorScript::usage()
            "        leak-check       report memory no longer reachable (quillarent-vst3-host-lsan only)\n"
            "        quit\n"
            "      --state <file> restores a saved state before the editor first opens; --keep-module keeps\n"
-           "      the plug-in's binary loaded until the host exits (for leak reports). Helper processes\n"
+           "      the plug-in's binary loaded until the host exits (for leak reports); --exit-on-x-error ends\n"
+           "      the host (code 1) at any X error, as a GTK host does. Helper processes\n"
            "      still running 10 s after the plug-in has gone are ended, and the host exits with code 3.\n";
 }
 
