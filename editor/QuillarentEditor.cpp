@@ -1,7 +1,6 @@
 #include "QuillarentEditor.h"
 
 #include "EditorBounds.h"
-#include "RetiredWebViews.h"
 #include "WebBridge.h"
 #include "WebKitLibraries.h"
 #include "WebViewHelperGuard.h"
@@ -30,9 +29,10 @@ QuillarentEditor::~QuillarentEditor()
     // No tick may reach the web view while it is being destroyed.
     stopTimer();
 
-    // Not destroyed here: the framework may still hold a message for it (see
-    // RetiredWebViews.h). Until it goes, its page's calls find no editor.
-    RetiredWebViews::retire (std::move (webView), std::move (webViewPipes));
+    // Destroyed at once, and its helper process with it: some hosts handle
+    // none of the plug-in's messages once its window has closed.
+    webView.reset();
+    WebViewPipes::closeStillOpen (webViewPipes);
 }
 
 juce::WebBrowserComponent::Options QuillarentEditor::makeWebViewOptions()

@@ -611,6 +611,58 @@ TEST_P (HostEditorLifecycle, AskedForButNotShownStartsNothing)
     expectCleanExit (host);
 }
 
+TEST_P (HostEditorLifecycle, HelperEndsWhenTheHostNoLongerServesTheClosedEditor)
+{
+    HostDriver host (GetParam().path);
+    expectOpenedAtDefaultSize (host);
+    waitForPage (host);
+
+    // Some hosts (Ardour) run the plug-in's messages only while one of its
+    // windows is open: closing the editor must end its web view's processes
+    // by itself, whatever message may follow. About 1.6 s here (the framework
+    // gives its helper 1.5 s to quit); the bound leaves room for a busy
+    // machine, the fault being that they never end.
+    const auto closed = host.send ("close-unserved 4", 60.0);
+    ASSERT_TRUE (closed.startsWith ("helpers gone after ")) << closed;
+    EXPECT_LT (closed.fromFirstOccurrenceOf ("after ", false, false).getIntValue(), 4000) << closed;
+
+    // And the plug-in works on, its next editor included.
+    EXPECT_EQ (host.send ("notes 57,60,64", 30.0), "holding 57,60,64");
+    ASSERT_TRUE (host.send ("open").startsWith ("open 1280x852"));
+    waitForPage (host);
+    expectChordShown (host, "reopened", "Am");
+
+    expectCleanExit (host);
+}
+
+TEST_P (HostEditorLifecycle, QuickClosesReachNoXErrorToAnExitingHandler)
+{
+    // A GTK host ends at the first X error that reaches its handler.
+    HostDriver host (GetParam().path, { "--exit-on-x-error" });
+    expectOpenedAtDefaultSize (host);
+    ASSERT_EQ (host.send ("close"), "closed");
+
+    // Closed again at once or while the page's window is still being made
+    // and embedded, the window the framework asks about may just have gone.
+    juce::Random random (20261212);
+
+    for (int cycle = 0; cycle < 20; ++cycle)
+    {
+        SCOPED_TRACE ("cycle " + std::to_string (cycle));
+        const auto opened = host.send ("open", 60.0);
+        ASSERT_TRUE (opened.startsWith ("open ")) << "'" << opened << "' (an empty reply: the host ended)";
+
+        const auto delay = juce::String (0.05 + 0.55 * random.nextDouble(), 2);
+        ASSERT_EQ (host.send ("sleep " + delay), "slept " + delay);
+
+        const auto closed = host.send (cycle % 2 == 0 ? "close" : "close-unserved 10", 60.0);
+        ASSERT_TRUE (closed == "closed" || closed.startsWith ("helpers gone")) << "'" << closed << "' (an empty reply: the host ended)";
+    }
+
+    expectHelpersGone (host);
+    expectCleanExit (host);
+}
+
 TEST_P (HostEditorLifecycle, PageThatNeverAnswers)
 {
     HostDriver host (GetParam().path);

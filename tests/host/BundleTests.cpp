@@ -208,6 +208,38 @@ TEST_P (BundleState, ForeignStateIsIgnored)
     EXPECT_EQ (componentXml (*session), before);
 }
 
+// A damaged or hostile project: the settings block intact, followed by the
+// framework's private-data trailer (eight zero bytes, a size, the marker) whose
+// size does not fit in the state. The trailer is ignored and the settings
+// restore; the host survives.
+TEST_P (BundleState, HostileTrailerIsIgnored)
+{
+    const juce::String xml = "<Parameters enharmonic=\"flats\" showInversions=\"0\" keyLabels=\"all\" "
+                             "maxAlternatives=\"3\" showHelpBar=\"1\"/>";
+    juce::MemoryBlock settings;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), settings);
+
+    // The size counted from the marker back: what would just not fit, a modest
+    // false size and the largest one.
+    const auto justTooLarge = (juce::uint64) settings.getSize() + 1;
+
+    for (const juce::uint64 claimed : { justTooLarge, (juce::uint64) 1000, (juce::uint64) 0x7fffffffffffffffULL })
+    {
+        SCOPED_TRACE ("claimed size " + std::to_string (claimed));
+
+        juce::MemoryOutputStream component;
+        component.write (settings.getData(), settings.getSize());
+        component.writeInt64 (0);
+        component.writeInt64 ((juce::int64) claimed);
+        component << "JUCEPrivateData";
+
+        auto session = load (GetParam());
+        ASSERT_NE (session, nullptr);
+        session->restoreState (PluginSession::withComponentState (session->saveState(), component.getMemoryBlock()));
+        EXPECT_EQ (componentXml (*session), xml);
+    }
+}
+
 static std::string bundleName (const testing::TestParamInfo<BundleCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P (Builds, BundleFactory, testing::ValuesIn (bundles), bundleName);

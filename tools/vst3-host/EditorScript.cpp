@@ -128,6 +128,12 @@ EditorScript::EditorScript (const juce::File& b, const juce::StringArray& argume
             continue;
         }
 
+        if (word == "--exit-on-x-error")
+        {
+            X11Host::exitOnXError();
+            continue;
+        }
+
         Step step { word.trimCharactersAtStart ("-"), {} };
 
         if (i + 1 < arguments.size() && ! arguments[i + 1].startsWith ("--"))
@@ -147,7 +153,7 @@ EditorScript::~EditorScript()
 
 const char* EditorScript::usage()
 {
-    return "  quillarent-vst3-host editor <bundle.vst3> [--state <file>] [--keep-module] [steps...] [--stdin]\n"
+    return "  quillarent-vst3-host editor <bundle.vst3> [--state <file>] [--keep-module] [--exit-on-x-error] [steps...] [--stdin]\n"
            "      opens the plug-in's editor in a window while blocks of MIDI play through it, then runs\n"
            "      the steps in order (from the arguments as --step [arg], then with --stdin from standard\n"
            "      input as 'step [arg]' lines), one reply line each on standard output:\n"
@@ -162,6 +168,9 @@ const char* EditorScript::usage()
            "        load <file>      restore a saved host state\n"
            "        close, open      close the editor; open it again\n"
            "        cycle <n>        open, wait for the page, close, n times\n"
+           "        close-unserved [s] close the editor at once, then handle no message until every process\n"
+           "                         below the host has ended (as a host that serves a plug-in's loop only\n"
+           "                         while its window is open); replies how long that took (default 60 s)\n"
            "        remove           close the editor and remove the plug-in (its module unloads)\n"
            "        helpers          the processes running below the host\n"
            "        wait-helpers [s] wait until no process runs below the host (default 60 s)\n"
@@ -181,7 +190,8 @@ const char* EditorScript::usage()
            "        leak-check       report memory no longer reachable (quillarent-vst3-host-lsan only)\n"
            "        quit\n"
            "      --state <file> restores a saved state before the editor first opens; --keep-module keeps\n"
-           "      the plug-in's binary loaded until the host exits (for leak reports). Helper processes\n"
+           "      the plug-in's binary loaded until the host exits (for leak reports); --exit-on-x-error ends\n"
+           "      the host (code 1) at any X error, as a GTK host does. Helper processes\n"
            "      still running 10 s after the plug-in has gone are ended, and the host exits with code 3.\n";
 }
 
@@ -438,6 +448,41 @@ juce::String EditorScript::reply (const Step& step)
         }
 
         return "cycled " + juce::String (count);
+    }
+
+    // As a host whose loop serves the plug-in only while one of its windows
+    // is open (Ardour's Linux VST3 hosting): the editor closes at once, and
+    // no message is handled until every process below the host has ended.
+    if (command == "close-unserved")
+    {
+        const auto timeoutSeconds = argument.isNotEmpty() ? argument.getDoubleValue() : defaultPageTimeoutSeconds;
+        juce::String result;
+
+        onMessageThread ([&]
+        {
+            // From the start of the editor's destruction, which may itself wait.
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+
+            if (auto closing = std::move (window))
+            {
+                closing->stopShowing();
+                closing.reset();
+            }
+
+            if (HelperProcesses::waitForAllToEnd (timeoutSeconds))
+            {
+                result = "helpers gone after " + juce::String (juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - start))
+                       + " ms unserved";
+                return;
+            }
+
+            result = "error helpers still running after " + juce::String (timeoutSeconds) + " s unserved:";
+
+            for (auto pid : HelperProcesses::descendants())
+                result << " " << HelperProcesses::nameOf (pid);
+        });
+
+        return result;
     }
 
     if (command == "remove")

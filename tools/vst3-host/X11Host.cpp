@@ -3,11 +3,27 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace X11Host
 {
     namespace
     {
         int ignoreError (Display*, XErrorEvent*) { return 0; }
+
+        int exitOnError (Display* display, XErrorEvent* event)
+        {
+            char text[128] = {};
+            XGetErrorText (display, event->error_code, text, (int) sizeof (text));
+            std::fprintf (stderr, "X error: %s, request %d.%d, resource 0x%lx; exiting as a GTK host does\n",
+                          text, (int) event->request_code, (int) event->minor_code, (unsigned long) event->resourceid);
+            std::fflush (stderr);
+
+            // GTK calls exit(1); _exit leaves out the static destructors, which
+            // could hang with the framework's threads still running.
+            _exit (1);
+        }
 
         struct DisplayConnection
         {
@@ -35,6 +51,11 @@ namespace X11Host
     {
         XInitThreads();
         XSetErrorHandler (ignoreError);
+    }
+
+    void exitOnXError()
+    {
+        XSetErrorHandler (exitOnError);
     }
 
     bool isDisplayAvailable()

@@ -10,6 +10,11 @@ namespace X11Host
     // a window manager the framework asks for atoms that do not exist there.
     void prepare();
 
+    // From now on an X error ends the process with exit code 1, as the
+    // handler of a GTK host (Ardour, say) does: a plug-in's X errors must
+    // never reach its host's handler. Prints the error first.
+    void exitOnXError();
+
     // Whether an X server can be reached through $DISPLAY.
     bool isDisplayAvailable();
 
