@@ -15,9 +15,7 @@
 QuillarentEditor::QuillarentEditor (QuillarentProcessor& p)
     : AudioProcessorEditor (p), processorRef (p)
 {
-    const auto pipesBefore = WebViewPipes::openPipes();
     webView = std::make_unique<juce::WebBrowserComponent> (makeWebViewOptions());
-    webViewPipes = WebViewPipes::openedByOneWebView (pipesBefore, WebViewPipes::openPipes());
 
     // The web view has just loaded WebKit into the host's process, if it was
     // not there already; keep it there (see WebKitLibraries.h).
@@ -42,7 +40,7 @@ QuillarentEditor::~QuillarentEditor()
 
     // Not destroyed here: the framework may still hold a message for it (see
     // RetiredWebViews.h). Until it goes, its page's calls find no editor.
-    RetiredWebViews::retire (std::move (webView), std::move (webViewPipes));
+    RetiredWebViews::retire (std::move (webView));
 }
 
 juce::WebBrowserComponent::Options QuillarentEditor::makeWebViewOptions()

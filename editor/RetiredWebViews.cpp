@@ -91,7 +91,7 @@ namespace
 }
 #endif
 
-void RetiredWebViews::retire (std::unique_ptr<juce::Component> view, std::vector<WebViewPipes::End> leftOpen)
+void RetiredWebViews::retire (std::unique_ptr<juce::Component> view)
 {
     if (view == nullptr)
         return;
@@ -106,9 +106,7 @@ void RetiredWebViews::retire (std::unique_ptr<juce::Component> view, std::vector
    #if JUCE_LINUX || JUCE_BSD
     auto* keeper = getInstance();
     const auto serial = keeper->nextSerial++;
-    auto& retired = keeper->waiting[serial];
-    retired.view = std::move (view);
-    retired.leftOpen = std::move (leftOpen);
+    keeper->waiting[serial] = std::move (view);
 
     // Handled after every message posted before it. If the keeper has gone
     // first, at shutdown, it took the view with it.
@@ -122,7 +120,6 @@ void RetiredWebViews::retire (std::unique_ptr<juce::Component> view, std::vector
         keeper->destroy (serial);
    #else
     view.reset();
-    WebViewPipes::closeStillOpen (leftOpen);
    #endif
 }
 

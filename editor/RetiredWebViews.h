@@ -1,7 +1,5 @@
 #pragma once
 
-#include "WebViewPipes.h"
-
 #include <juce_gui_extra/juce_gui_extra.h>
 
 // Where an editor's web view goes when the editor closes, to be destroyed a
@@ -25,9 +23,8 @@ class RetiredWebViews final : private juce::DeletedAtShutdown
 {
 public:
     // Takes the web view (or any component holding one) out of its parent and
-    // destroys it once the messages waiting now have been handled; then closes
-    // the pipes it left open (see WebViewPipes.h).
-    static void retire (std::unique_ptr<juce::Component> view, std::vector<WebViewPipes::End> leftOpen = {});
+    // destroys it once the messages waiting now have been handled.
+    static void retire (std::unique_ptr<juce::Component> view);
 
     // How many retired web views are still waiting to be destroyed.
     static int countWaiting();
@@ -41,19 +38,7 @@ private:
 
     void destroy (juce::uint64 serial);
 
-    struct Retired
-    {
-        std::unique_ptr<juce::Component> view;
-        std::vector<WebViewPipes::End> leftOpen;
-
-        ~Retired()
-        {
-            view.reset();
-            WebViewPipes::closeStillOpen (leftOpen);
-        }
-    };
-
-    std::map<juce::uint64, Retired> waiting;
+    std::map<juce::uint64, std::unique_ptr<juce::Component>> waiting;
     juce::uint64 nextSerial = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RetiredWebViews)

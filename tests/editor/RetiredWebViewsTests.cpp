@@ -67,30 +67,6 @@ TEST (EditorRetiredWebViews, EachGoesWithItsOwnMessage)
     EXPECT_EQ (RetiredWebViews::countWaiting(), 0);
 }
 
-TEST (EditorRetiredWebViews, ClosePipesTheirViewLeftOnlyOnceTheViewIsGone)
-{
-    int fds[2];
-    ASSERT_EQ (pipe2 (fds, O_CLOEXEC), 0);
-    const auto open = WebViewPipes::openPipes();
-    const std::vector<WebViewPipes::End> leftOpen { open.at (fds[0]), open.at (fds[1]) };
-    const auto isOpen = [] (int fd) { return fcntl (fd, F_GETFD) != -1; };
-
-    auto view = std::make_unique<juce::Component>();
-    const juce::Component::SafePointer<juce::Component> watched (view.get());
-
-    // The view may still use its pipes until it is destroyed.
-    std::optional<bool> openWhileViewLives;
-    juce::MessageManager::callAsync ([&] { openWhileViewLives = watched != nullptr && isOpen (fds[0]) && isOpen (fds[1]); });
-
-    RetiredWebViews::retire (std::move (view), leftOpen);
-    handleMessages();
-
-    EXPECT_EQ (openWhileViewLives, std::optional<bool> (true));
-    EXPECT_EQ (watched, nullptr);
-    EXPECT_FALSE (isOpen (fds[0]));
-    EXPECT_FALSE (isOpen (fds[1]));
-}
-
 TEST (EditorRetiredWebViews, ThoseStillWaitingGoWithTheFrameworkAtShutdown)
 {
     auto view = std::make_unique<juce::Component>();
