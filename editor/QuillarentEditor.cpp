@@ -4,13 +4,8 @@
 #include "RetiredWebViews.h"
 #include "WebBridge.h"
 #include "WebKitLibraries.h"
-#include "WebViewHelperGuard.h"
 #include "page/serving/PageResourceProvider.h"
 #include "processor/QuillarentProcessor.h"
-
-// The web view's helper process loads this library too; there this runs before
-// the helper starts, and ties the helper's life to its host's.
-[[maybe_unused]] static const bool isWebViewHelper = WebViewHelperGuard::endWithHostIfHelper();
 
 QuillarentEditor::QuillarentEditor (QuillarentProcessor& p)
     : AudioProcessorEditor (p), processorRef (p)
