@@ -8,9 +8,10 @@
 // both and leaves none of them behind.
 namespace HelperProcesses
 {
-    // Call first thing: ignores SIGPIPE and adopts orphaned descendants, so
-    // that a helper's own children stay within reach of endAll.
-    void prepare();
+    // Call first thing: ignores SIGPIPE (unless asked to leave it at its
+    // default, as most hosts do) and adopts orphaned descendants, so that a
+    // helper's own children stay within reach of endAll.
+    void prepare (bool ignoreSigpipe = true);
 
     // The process ids below this process, children first.
     juce::Array<int> descendants();
