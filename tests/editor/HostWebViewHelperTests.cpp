@@ -170,6 +170,8 @@ namespace
     };
 }
 
+class HostWithoutDisplay : public testing::TestWithParam<BundleCase> {};
+
 class HostWebViewHelper : public testing::TestWithParam<BundleCase>
 {
 protected:
@@ -179,6 +181,26 @@ protected:
             GTEST_SKIP() << "needs an X display: run under xvfb-run";
     }
 };
+
+//==============================================================================
+// A render, a scan or a validator: the editor is created where no display can
+// be opened, by a host that leaves SIGPIPE at its default.
+TEST_P (HostWithoutDisplay, EditorWithoutDisplayStartsNoHelper)
+{
+    // The helper program is copied into the temporary folder to be started:
+    // one untouched all along saw no helper.
+    const auto temp = freshFolder ("tmp");
+    const auto longAgo = juce::Time (2001, 0, 1, 0, 0);
+    ASSERT_TRUE (temp.setLastModificationTime (longAgo));
+
+    const auto finished = runHost ({ "--sigpipe-default", "headless-editor", GetParam().path }, { "DISPLAY", "WAYLAND_DISPLAY" },
+                                   { "TMPDIR=" + temp.getFullPathName() });
+
+    EXPECT_EQ (finished.status, 0) << "a negative code is the signal that ended the host (SIGPIPE is "
+                                   << SIGPIPE << ")\n" << finished.output;
+    EXPECT_TRUE (finished.output.contains ("headless hasEditor=1 editor=1 children-running=0")) << finished.output;
+    EXPECT_EQ (temp.getLastModificationTime(), longAgo) << "a helper was placed in the temporary folder";
+}
 
 //==============================================================================
 // The helper dies while the editor is open; the editor goes on writing to it.
@@ -208,4 +230,5 @@ TEST_P (HostWebViewHelper, DeadHelperLeavesTheHostRunning)
 
 static std::string bundleName (const testing::TestParamInfo<BundleCase>& param) { return param.param.name; }
 
+INSTANTIATE_TEST_SUITE_P (EndToEnd, HostWithoutDisplay, testing::ValuesIn (bundles), bundleName);
 INSTANTIATE_TEST_SUITE_P (EndToEnd, HostWebViewHelper, testing::ValuesIn (bundles), bundleName);
