@@ -228,6 +228,61 @@ TEST_P (HostWebViewHelper, DeadHelperLeavesTheHostRunning)
     expectCleanExit (host);
 }
 
+//==============================================================================
+// The helper program is copied somewhere and run from there: a temporary
+// folder that cannot run it is passed over for one of the user's own; with
+// none, the editor says so.
+TEST_P (HostWebViewHelper, TemporaryFolderThatCannotRunTheHelper)
+{
+    NoexecMount noexec;
+
+    if (! noexec.mounted)
+        GTEST_SKIP() << "needs root, to mount a noexec tmpfs";
+
+    const auto usable = freshFolder ("usable");
+    const auto noexecTemp = noexec.folder.getChildFile ("tmp");
+    noexecTemp.createDirectory();
+
+    const struct
+    {
+        const char* name;
+        juce::File temp, home;
+        bool pageShown;
+    } cases[] {
+        { "noexec temporary folder", noexecTemp, usable.getChildFile ("home-a"), true },
+        { "missing temporary folder", usable.getChildFile ("missing"), usable.getChildFile ("home-b"), true },
+        { "nowhere that may run it", noexecTemp, noexec.folder.getChildFile ("home"), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.home.createDirectory();
+
+        const HostLaunch launch { QUILLARENT_VST3_HOST,
+                                  { "TMPDIR=" + c.temp.getFullPathName(), "HOME=" + c.home.getFullPathName(),
+                                    "XDG_RUNTIME_DIR=", "XDG_CACHE_HOME=", "XDG_DATA_HOME=" } };
+        HostDriver host (GetParam().path, {}, launch);
+        ASSERT_TRUE (host.openingReply().startsWith ("open 1280x852")) << host.openingReply();
+
+        if (c.pageShown)
+        {
+            waitForPage (host);
+        }
+        else
+        {
+            EXPECT_EQ (host.send ("helpers"), "helpers 0");
+
+            const auto shot = freshFolder (juce::String (c.name).replaceCharacter (' ', '-')).getChildFile ("editor.png");
+            ASSERT_TRUE (host.send ("shot " + shot.getFullPathName()).startsWith ("shot "));
+            const auto text = ScreenReading::readAll (ScreenReading::load (shot)).replaceCharacters ("\n", "  ");
+            EXPECT_TRUE (text.contains ("cannot be shown") && text.contains ("noexec")) << text << "; " << shot.getFullPathName();
+        }
+
+        expectCleanExit (host);
+    }
+}
+
 static std::string bundleName (const testing::TestParamInfo<BundleCase>& param) { return param.param.name; }
 
 INSTANTIATE_TEST_SUITE_P (EndToEnd, HostWithoutDisplay, testing::ValuesIn (bundles), bundleName);
