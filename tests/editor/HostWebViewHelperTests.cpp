@@ -283,6 +283,35 @@ TEST_P (HostWebViewHelper, TemporaryFolderThatCannotRunTheHelper)
     }
 }
 
+//==============================================================================
+// WebKit keeps data and caches in folders named after the program: openings
+// may not leave new ones each time.
+TEST_P (HostWebViewHelper, OpeningsLeaveNoFoldersBehind)
+{
+    const auto home = freshFolder ("home");
+    const HostLaunch launch { QUILLARENT_VST3_HOST,
+                              { "HOME=" + home.getFullPathName(), "XDG_CACHE_HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=" } };
+
+    HostDriver host (GetParam().path, {}, launch);
+    ASSERT_TRUE (host.openingReply().startsWith ("open 1280x852")) << host.openingReply();
+    waitForPage (host);
+    ASSERT_EQ (host.send ("close"), "closed");
+    ASSERT_TRUE (host.send ("wait-helpers 30").startsWith ("helpers gone"));
+    const auto afterOne = foldersBelow (home);
+
+    ASSERT_EQ (host.send ("cycle 3", 3 * (pageTimeoutSeconds + 10)), "cycled 3");
+    ASSERT_TRUE (host.send ("wait-helpers 30").startsWith ("helpers gone"));
+    const auto afterFour = foldersBelow (home);
+
+    EXPECT_EQ (afterFour, afterOne) << "after one opening:\n" << afterOne.joinIntoString ("\n")
+                                    << "\nafter four:\n" << afterFour.joinIntoString ("\n");
+
+    for (const auto& folder : afterFour)
+        EXPECT_FALSE (folder.contains ("_juce_linux_subprocess")) << folder;
+
+    expectCleanExit (host);
+}
+
 static std::string bundleName (const testing::TestParamInfo<BundleCase>& param) { return param.param.name; }
 
 INSTANTIATE_TEST_SUITE_P (EndToEnd, HostWithoutDisplay, testing::ValuesIn (bundles), bundleName);
