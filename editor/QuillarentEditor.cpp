@@ -3,7 +3,6 @@
 #include "EditorBounds.h"
 #include "RetiredWebViews.h"
 #include "WebBridge.h"
-#include "WebKitLibraries.h"
 #include "page/serving/PageResourceProvider.h"
 #include "processor/QuillarentProcessor.h"
 
@@ -11,10 +10,6 @@ QuillarentEditor::QuillarentEditor (QuillarentProcessor& p)
     : AudioProcessorEditor (p), processorRef (p)
 {
     webView = std::make_unique<juce::WebBrowserComponent> (makeWebViewOptions());
-
-    // The web view has just loaded WebKit into the host's process, if it was
-    // not there already; keep it there (see WebKitLibraries.h).
-    WebKitLibraries::keepLoaded();
 
     EditorBounds::applyLimits (boundsConstrainer, EditorBounds::primaryUserArea());
     setConstrainer (&boundsConstrainer);

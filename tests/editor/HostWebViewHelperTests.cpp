@@ -312,6 +312,25 @@ TEST_P (HostWebViewHelper, OpeningsLeaveNoFoldersBehind)
     expectCleanExit (host);
 }
 
+//==============================================================================
+// A user's system has the libraries' runtime packages, not their -dev
+// packages with the unversioned names.
+TEST_P (HostWebViewHelper, RunsWithoutDevelopmentLibraryNames)
+{
+    const auto refused = freshFolder ("log").getChildFile ("refused.txt");
+    const HostLaunch launch { QUILLARENT_VST3_HOST,
+                              { juce::String ("LD_PRELOAD=") + QUILLARENT_REFUSE_DEV_LIBRARY_NAMES,
+                                "QUILLARENT_REFUSED_LOG=" + refused.getFullPathName() } };
+
+    HostDriver host (GetParam().path, {}, launch);
+    ASSERT_TRUE (host.openingReply().startsWith ("open 1280x852")) << host.openingReply();
+    waitForPage (host);
+    expectCleanExit (host);
+
+    // Nothing needed the -dev names.
+    EXPECT_EQ (refused.loadFileAsString(), "") << "refused: " << refused.loadFileAsString();
+}
+
 static std::string bundleName (const testing::TestParamInfo<BundleCase>& param) { return param.param.name; }
 
 INSTANTIATE_TEST_SUITE_P (EndToEnd, HostWithoutDisplay, testing::ValuesIn (bundles), bundleName);
