@@ -275,9 +275,18 @@ TEST_P (HostWebViewHelper, TemporaryFolderThatCannotRunTheHelper)
         {
             EXPECT_EQ (host.send ("helpers"), "helpers 0");
 
+            // Read until the window has been drawn, or the time is up.
             const auto shot = freshFolder (juce::String (c.name).replaceCharacter (' ', '-')).getChildFile ("editor.png");
-            ASSERT_TRUE (host.send ("shot " + shot.getFullPathName()).startsWith ("shot "));
-            const auto text = ScreenReading::readAll (ScreenReading::load (shot)).replaceCharacters ("\n", "  ");
+            const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
+            juce::String text;
+
+            while (! (text.contains ("cannot be shown") && text.contains ("noexec"))
+                   && juce::Time::getMillisecondCounterHiRes() < deadline)
+            {
+                ASSERT_TRUE (host.send ("shot " + shot.getFullPathName()).startsWith ("shot "));
+                text = ScreenReading::readAll (ScreenReading::load (shot)).replaceCharacters ("\n", "  ");
+            }
+
             EXPECT_TRUE (text.contains ("cannot be shown") && text.contains ("noexec")) << text << "; " << shot.getFullPathName();
         }
 
