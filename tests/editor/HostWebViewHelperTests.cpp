@@ -307,17 +307,21 @@ TEST_P (HostWebViewHelper, OpeningsLeaveNoFoldersBehind)
     ASSERT_TRUE (host.openingReply().startsWith ("open 1280x852")) << host.openingReply();
     waitForPage (host);
     ASSERT_EQ (host.send ("close"), "closed");
+
+    // The page's own storage (one folder for its origin) is written once,
+    // by the first opening or the next.
+    ASSERT_EQ (host.send ("cycle 1", pageTimeoutSeconds + 10), "cycled 1");
     ASSERT_TRUE (host.send ("wait-helpers 30").startsWith ("helpers gone"));
-    const auto afterOne = foldersBelow (home);
+    const auto afterTwo = foldersBelow (home);
 
     ASSERT_EQ (host.send ("cycle 3", 3 * (pageTimeoutSeconds + 10)), "cycled 3");
     ASSERT_TRUE (host.send ("wait-helpers 30").startsWith ("helpers gone"));
-    const auto afterFour = foldersBelow (home);
+    const auto afterFive = foldersBelow (home);
 
-    EXPECT_EQ (afterFour, afterOne) << "after one opening:\n" << afterOne.joinIntoString ("\n")
-                                    << "\nafter four:\n" << afterFour.joinIntoString ("\n");
+    EXPECT_EQ (afterFive, afterTwo) << "after two openings:\n" << afterTwo.joinIntoString ("\n")
+                                    << "\nafter five:\n" << afterFive.joinIntoString ("\n");
 
-    for (const auto& folder : afterFour)
+    for (const auto& folder : afterFive)
         EXPECT_FALSE (folder.contains ("_juce_linux_subprocess")) << folder;
 
     expectCleanExit (host);
