@@ -2,14 +2,8 @@
 
 #include "EditorBounds.h"
 #include "WebBridge.h"
-#include "WebKitLibraries.h"
-#include "WebViewHelperGuard.h"
 #include "page/serving/PageResourceProvider.h"
 #include "processor/QuillarentProcessor.h"
-
-// The web view's helper process loads this library too; there this runs before
-// the helper starts, and ties the helper's life to its host's.
-[[maybe_unused]] static const bool isWebViewHelper = WebViewHelperGuard::endWithHostIfHelper();
 
 QuillarentEditor::QuillarentEditor (QuillarentProcessor& p)
     : AudioProcessorEditor (p), processorRef (p)
@@ -32,7 +26,6 @@ QuillarentEditor::~QuillarentEditor()
     // Destroyed at once, and its helper process with it: some hosts handle
     // none of the plug-in's messages once its window has closed.
     webView.reset();
-    WebViewPipes::closeStillOpen (webViewPipes);
 }
 
 juce::WebBrowserComponent::Options QuillarentEditor::makeWebViewOptions()
@@ -41,8 +34,8 @@ juce::WebBrowserComponent::Options QuillarentEditor::makeWebViewOptions()
     // as the one allowed to read it: a loopback address, plain HTTP, no port.
     const auto allowedOrigin = juce::URL ("http://127.0.0.1").getOrigin();
 
-    // The web view outlives the editor for a moment when it closes, so its
-    // callbacks hold the editor only weakly; the page files need no editor.
+    // The callbacks hold the editor weakly, so that a call arriving while the
+    // editor is being torn down finds none; the page files need no editor.
     const SafePointer<QuillarentEditor> editor (this);
 
     auto options = juce::WebBrowserComponent::Options()
@@ -96,14 +89,7 @@ void QuillarentEditor::createWebViewIfShowing()
     if (webView != nullptr || getPeer() == nullptr || ! isShowing())
         return;
 
-    const auto pipesBefore = WebViewPipes::openPipes();
     webView = std::make_unique<juce::WebBrowserComponent> (makeWebViewOptions());
-    webViewPipes = WebViewPipes::openedByOneWebView (pipesBefore, WebViewPipes::openPipes());
-
-    // The web view has just loaded WebKit into the host's process, if it was
-    // not there already; keep it there (see WebKitLibraries.h).
-    WebKitLibraries::keepLoaded();
-
     addAndMakeVisible (*webView);
     resized();
     webView->goToURL (juce::WebBrowserComponent::getResourceProviderRoot());

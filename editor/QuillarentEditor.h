@@ -3,8 +3,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
-#include "WebViewPipes.h"
-
 class QuillarentProcessor;
 
 // The plug-in's window: a web view over its whole area showing the page stored
@@ -48,7 +46,6 @@ private:
 
     QuillarentProcessor& processorRef;
     std::unique_ptr<juce::WebBrowserComponent> webView;
-    std::vector<WebViewPipes::End> webViewPipes;
     juce::ComponentBoundsConstrainer boundsConstrainer;
     int ticksAwaitingPage = 0;
 

@@ -10,6 +10,13 @@ build="${QUILLARENT_BUILD_DIR:-$root/build}"
 bash "$root/scripts/install-packages.sh"
 juce="$(bash "$root/scripts/fetch-juce.sh" | tail -n 1)"
 
+# The framework's tool build (juceaide) remembers the JUCE tree it was made
+# from and refuses another: after a change of the patch set it starts afresh.
+tools_cache="$build/JUCE/tools/CMakeCache.txt"
+if [ -f "$tools_cache" ] && ! grep -qF "$juce/" "$tools_cache"; then
+    rm -rf "$build/JUCE/tools"
+fi
+
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)

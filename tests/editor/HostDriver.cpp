@@ -30,8 +30,21 @@ HostDriver::HostDriver (const juce::String& bundlePath, const juce::StringArray&
     for (const auto& a : arguments)
         argStrings.push_back (a.toStdString());
 
+    // A variable given in the launch replaces the inherited one of that name.
+    const auto isReplaced = [&launch] (const char* inherited)
+    {
+        const auto name = juce::String (inherited).upToFirstOccurrenceOf ("=", true, false);
+
+        for (const auto& variable : launch.environment)
+            if (variable.startsWith (name))
+                return true;
+
+        return false;
+    };
+
     for (auto** e = environ; *e != nullptr; ++e)
-        envStrings.emplace_back (*e);
+        if (! isReplaced (*e))
+            envStrings.emplace_back (*e);
 
     for (const auto& variable : launch.environment)
         envStrings.push_back (variable.toStdString());

@@ -2,7 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-// Which host program to run, and variables added to its environment.
+// Which host program to run, and variables added to its environment (each
+// replacing an inherited one of its name).
 struct HostLaunch
 {
     juce::String executable { QUILLARENT_VST3_HOST };

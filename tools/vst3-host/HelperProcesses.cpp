@@ -57,9 +57,11 @@ namespace HelperProcesses
         return ids;
     }
 
-    void prepare()
+    void prepare (bool ignoreSigpipe)
     {
-        std::signal (SIGPIPE, SIG_IGN);
+        if (ignoreSigpipe)
+            std::signal (SIGPIPE, SIG_IGN);
+
         prctl (PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
     }
 

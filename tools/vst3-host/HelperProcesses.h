@@ -2,15 +2,17 @@
 
 #include <juce_core/juce_core.h>
 
-// The processes that the plug-ins' web views start below the host. The
-// framework's web-view helper keeps running at full speed if its host dies
-// and kills its host with SIGPIPE if it dies first; the host guards against
-// both and leaves none of them behind.
+// The processes that the plug-ins' web views start below the host. A
+// plug-in's web-view helper may outlive its host or, dying first, get its host
+// killed by SIGPIPE (the unpatched framework's did both); the host guards
+// against both, unless asked to leave SIGPIPE at its default as most hosts
+// do, and leaves none of them behind.
 namespace HelperProcesses
 {
-    // Call first thing: ignores SIGPIPE and adopts orphaned descendants, so
-    // that a helper's own children stay within reach of endAll.
-    void prepare();
+    // Call first thing: ignores SIGPIPE (unless asked to leave it at its
+    // default, as most hosts do) and adopts orphaned descendants, so that a
+    // helper's own children stay within reach of endAll.
+    void prepare (bool ignoreSigpipe = true);
 
     // The process ids below this process, children first.
     juce::Array<int> descendants();

@@ -2,6 +2,7 @@
 // loads a built bundle through its real entry points and reports what it sees.
 
 #include "EditorScript.h"
+#include "HeadlessEditor.h"
 #include "HelperProcesses.h"
 #include "PluginSession.h"
 #include "Timings.h"
@@ -21,7 +22,9 @@ namespace
                      "      note-ons through one block, note-offs through the next; prints the MIDI out\n"
                      "  quillarent-vst3-host state <bundle.vst3> [--load <file>] [--save <file>]\n"
                      "      restores and/or saves the host's state of one instance; prints the component's block\n"
-                  << EditorScript::usage() << Timings::usage();
+                  << EditorScript::usage() << Timings::usage() << HeadlessEditor::usage()
+                  << "  --sigpipe-default, with any command\n"
+                     "      leaves SIGPIPE at its default, which ends the host, as in most hosts\n";
         return 2;
     }
 
@@ -159,12 +162,15 @@ int main (int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
 
+    const auto sigpipeDefault = args.contains ("--sigpipe-default");
+    args.removeString ("--sigpipe-default");
+
     if (args.size() < 2)
         return usage();
 
     // Both before the framework starts: it and the plug-ins' web views use X
     // and start helper processes from the first window on.
-    HelperProcesses::prepare();
+    HelperProcesses::prepare (! sigpipeDefault);
     X11Host::prepare();
 
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -191,6 +197,9 @@ int main (int argc, char* argv[])
 
         return EditorScript (bundle, args).execute();
     }
+
+    if (command == "headless-editor")
+        return HeadlessEditor::run (bundle);
 
     if (command == "timings")
         return Timings (bundle, args).execute();
