@@ -299,6 +299,8 @@ TEST_P (HostWebViewHelper, TemporaryFolderThatCannotRunTheHelper)
 // may not leave new ones each time.
 TEST_P (HostWebViewHelper, OpeningsLeaveNoFoldersBehind)
 {
+    static const juce::String originStorage { ".local/share/juce-webview-helper/storage" };
+
     const auto home = freshFolder ("home");
     const HostLaunch launch { QUILLARENT_VST3_HOST,
                               { "HOME=" + home.getFullPathName(), "XDG_CACHE_HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=" } };
@@ -318,8 +320,31 @@ TEST_P (HostWebViewHelper, OpeningsLeaveNoFoldersBehind)
     ASSERT_TRUE (host.send ("wait-helpers 30").startsWith ("helpers gone"));
     const auto afterFive = foldersBelow (home);
 
-    EXPECT_EQ (afterFive, afterTwo) << "after two openings:\n" << afterTwo.joinIntoString ("\n")
-                                    << "\nafter five:\n" << afterFive.joinIntoString ("\n");
+    // Except for the page's own storage: WebKit makes its origin's folder
+    // when it first writes there, which may be any opening. It is one folder,
+    // named after the origin, whatever the number of openings.
+    const auto withoutOriginStorage = [] (const juce::StringArray& folders)
+    {
+        juce::StringArray kept;
+
+        for (const auto& folder : folders)
+            if (! folder.startsWith (originStorage + "/"))
+                kept.add (folder);
+
+        return kept;
+    };
+
+    EXPECT_EQ (withoutOriginStorage (afterFive), withoutOriginStorage (afterTwo))
+        << "after two openings:\n" << afterTwo.joinIntoString ("\n")
+        << "\nafter five:\n" << afterFive.joinIntoString ("\n");
+
+    int origins = 0;
+
+    for (const auto& folder : afterFive)
+        if (folder.startsWith (originStorage + "/") && ! folder.fromFirstOccurrenceOf (originStorage + "/", false, false).containsChar ('/'))
+            ++origins;
+
+    EXPECT_LE (origins, 1) << afterFive.joinIntoString ("\n");
 
     for (const auto& folder : afterFive)
         EXPECT_FALSE (folder.contains ("_juce_linux_subprocess")) << folder;

@@ -150,8 +150,9 @@ TEST_P (HostEditorWire, PageFilesArriveWholeAndSmall)
         answered.add (path);
     }
 
-    // The page's kinds of file all came: document, script, style, typeface, picture.
-    for (const auto* ending : { ".html", ".js", ".css", ".ttf", ".webp" })
+    // The page's kinds of file all came: document, script, style (the
+    // typefaces travel inside it) and picture.
+    for (const auto* ending : { ".html", ".js", ".css", ".webp" })
     {
         bool found = ending == juce::String (".html") && answered.contains ("/");
 
