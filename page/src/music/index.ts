@@ -32,12 +32,10 @@ export {
   summaryOf,
   EMPTY_ANALYSIS,
   NO_CHORD_ROOT,
-  DEFAULT_ANALYSIS_SETTINGS,
 } from './analysis'
 export type {
   ChordAnalysis,
   AlternativeEntry,
-  AnalysisSettings,
   PitchClassSummary,
   ParsedReading,
   SubsetCandidate,
