@@ -5,16 +5,16 @@
 import { bench, describe } from 'vitest'
 import {
   analyseChord,
-  DEFAULT_ANALYSIS_SETTINGS,
   individualNotesOf,
   inversionLabelOf,
   lowestNoteOf,
   octaveRangeOf,
   summaryOf,
 } from '@/music'
+import { SETTINGS_DEFAULTS } from '@/stores/settingsRecord'
 
 function fullAnalysis(notes: number[]): void {
-  const settings = DEFAULT_ANALYSIS_SETTINGS
+  const settings = SETTINGS_DEFAULTS
   const analysis = analyseChord(notes, settings)
   const summary = summaryOf(notes)
   individualNotesOf(summary, settings.enharmonic)

@@ -4,16 +4,13 @@ import { createApp } from 'vue'
 import { createPinia } from 'pinia'
 
 import App from './App.vue'
-import { addPluginEventListener, insidePlugin, isJucePresent, toHeldNotes } from './bridge'
+import { followHeldNotes, isJucePresent } from './bridge'
 import { useNotesStore } from './stores/useNotesStore'
 import { useSettingsStore } from './stores/useSettingsStore'
 
 // The page is laid out for the editor's default size and scaled to fit.
 const DESIGN_WIDTH = 1280
 const DESIGN_HEIGHT = 852
-
-// Shown in an ordinary browser, where no plug-in sends notes: A2 D3 F#3 B3 C4.
-const DEMONSTRATION_CHORD = [45, 50, 54, 59, 60]
 
 /** Scales the page to the web view inside the plug-in; a browser shows it at 1. */
 function fitToWindow() {
@@ -41,14 +38,4 @@ fitToWindow()
 window.addEventListener('resize', fitToWindow)
 
 // The same store instance App uses, from the Pinia installed above.
-const { setActiveNotes } = useNotesStore()
-if (insidePlugin) {
-  // The plug-in sends the held notes ascending, each once; a list that is not
-  // is cleaned, and an event that carries no list is dropped.
-  addPluginEventListener('midi-notes', (payload) => {
-    const notes = toHeldNotes(payload)
-    if (notes !== null) setActiveNotes(notes)
-  })
-} else {
-  setActiveNotes(DEMONSTRATION_CHORD)
-}
+followHeldNotes(useNotesStore().setActiveNotes)

@@ -1,6 +1,11 @@
 // The held notes as the page may use them, whatever a "midi-notes" event carried.
 
+import { addPluginEventListener, insidePlugin } from './juce'
+
 const NOTE_COUNT = 128
+
+// Shown in an ordinary browser, where no plug-in sends notes: A2 D3 F#3 B3 C4.
+const DEMONSTRATION_CHORD = [45, 50, 54, 59, 60]
 
 function isMidiNote(value: unknown): value is number {
   return typeof value === 'number' && Number.isInteger(value) && value >= 0 && value < NOTE_COUNT
@@ -32,4 +37,20 @@ export function toHeldNotes(payload: unknown): number[] | null {
   const notes: number[] = []
   for (let note = 0; note < NOTE_COUNT; note++) if (held[note]) notes.push(note)
   return notes
+}
+
+/**
+ * Hands the held notes to `setActiveNotes` for the life of the page: inside
+ * the plug-in those of every "midi-notes" event, cleaned, and an event that
+ * carries no list is dropped; in a browser the demonstration chord, once.
+ */
+export function followHeldNotes(setActiveNotes: (notes: number[]) => void): void {
+  if (!insidePlugin) {
+    setActiveNotes(DEMONSTRATION_CHORD)
+    return
+  }
+  addPluginEventListener('midi-notes', (payload) => {
+    const notes = toHeldNotes(payload)
+    if (notes !== null) setActiveNotes(notes)
+  })
 }

@@ -8,4 +8,4 @@ export {
   type JuceGlobal,
 } from './juce'
 export { SETTINGS_STORAGE_KEY, readStoredSettings, writeStoredSettings } from './storage'
-export { toHeldNotes } from './heldNotes'
+export { followHeldNotes } from './heldNotes'

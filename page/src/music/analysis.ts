@@ -5,6 +5,7 @@ import { detectChords, rotateSetNum } from './detect'
 import { dictionaryChordTypes, lookupChordType, orderedChordTypes, type ChordType } from './chordTypes'
 import { chromaBit, isProperSubsetNum, mod, notePitchClass, parseInterval, transposeNote } from './pitch'
 import { normaliseQuality, SHARP_NAMES, spell, toSharp } from './naming'
+import { SETTINGS_DEFAULTS, type SettingsRecord } from '@/stores/settingsRecord'
 
 export interface AlternativeEntry {
   name: string
@@ -20,11 +21,8 @@ export interface ChordAnalysis {
   noteCount: number
 }
 
-export interface AnalysisSettings {
-  enharmonic: string
-  showInversions: boolean
-  maxAlternatives: number
-}
+/** The settings the analysis reads. */
+export type AnalysisSettings = Pick<SettingsRecord, 'enharmonic' | 'showInversions' | 'maxAlternatives'>
 
 export interface PitchClassSummary {
   pitchClasses: string[]
@@ -47,12 +45,6 @@ export interface SubsetCandidate {
 }
 
 export type MatchResult = Omit<ChordAnalysis, 'noteCount'>
-
-export const DEFAULT_ANALYSIS_SETTINGS: Readonly<AnalysisSettings> = Object.freeze({
-  enharmonic: 'sharps',
-  showInversions: true,
-  maxAlternatives: 10,
-})
 
 /** Shared result for "nothing held"; every other result is a new record. */
 export const EMPTY_ANALYSIS: Readonly<ChordAnalysis> = Object.freeze({
@@ -160,7 +152,7 @@ export function pitchClassesOf(notes: readonly number[] | null | undefined): Pit
 /** The list limit: a whole number of 0 or more; 10 when not a finite number. */
 export function alternativesLimit(max: unknown): number {
   const value = typeof max === 'string' && max.trim() !== '' ? Number(max) : max
-  if (typeof value !== 'number' || !Number.isFinite(value)) return DEFAULT_ANALYSIS_SETTINGS.maxAlternatives
+  if (typeof value !== 'number' || !Number.isFinite(value)) return SETTINGS_DEFAULTS.maxAlternatives
   return Math.max(0, Math.floor(value))
 }
 
@@ -305,7 +297,7 @@ export function partialMatch(classes: readonly string[], bassClass: string, sett
 /** Names the chord of the held notes; never fails. */
 export function analyseChord(
   notes: readonly number[] | null | undefined,
-  settings: AnalysisSettings = DEFAULT_ANALYSIS_SETTINGS,
+  settings: AnalysisSettings = SETTINGS_DEFAULTS,
 ): ChordAnalysis {
   if (!notes || notes.length === 0) return EMPTY_ANALYSIS
   const noteCount = notes.length

@@ -1,44 +1,13 @@
-export {
-  notePitchClass,
-  midiToNoteName,
-  transposeNote,
-  intervalBetween,
-  lowerByOctave,
-  isProperSubset,
-  pitchClassSetOf,
-  parseNoteName,
-  parseInterval,
-} from './pitch'
-export type { NoteName, Interval, PitchClassSet } from './pitch'
-export { getChordType, allChordTypes, chordTypes, EMPTY_CHORD_TYPE } from './chordTypes'
-export type { ChordType, ChordTypeRow } from './chordTypes'
-export { detectChords } from './detect'
+// What the rest of the page uses of the music model; the model's own parts
+// and its tests import the modules directly.
 export { chordFromSymbol } from './chord'
-export type { ParsedChord } from './chord'
-export { toSharp, toFlat, spell, normaliseQuality, qualityName, QUALITY_NAMES, SHARP_NAMES } from './naming'
+export { qualityName, spell, toSharp } from './naming'
 export {
   analyseChord,
-  pitchClassesOf,
-  parseDetected,
-  subsetCandidates,
-  exactMatch,
-  partialMatch,
-  dedupeAndLimit,
-  formatRanges,
   individualNotesOf,
+  inversionLabelOf,
   lowestNoteOf,
   octaveRangeOf,
-  inversionLabelOf,
   summaryOf,
-  EMPTY_ANALYSIS,
-  NO_CHORD_ROOT,
-  DEFAULT_ANALYSIS_SETTINGS,
 } from './analysis'
-export type {
-  ChordAnalysis,
-  AlternativeEntry,
-  AnalysisSettings,
-  PitchClassSummary,
-  ParsedReading,
-  SubsetCandidate,
-} from './analysis'
+export type { AlternativeEntry, ChordAnalysis } from './analysis'

@@ -1,5 +1,6 @@
-import { describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it, vi } from 'vitest'
 import { toHeldNotes } from '../heldNotes'
+import { FakeBackend, installJuce } from './fakeJuce'
 
 const ALL_NOTES = Array.from({ length: 128 }, (_, i) => i)
 
@@ -40,5 +41,38 @@ describe('held notes from a "midi-notes" payload', () => {
     ['an object that looks like a list', { length: 2, 0: 60, 1: 64 }],
   ])('gives null for a payload that is not a list: %s', (_case, payload) => {
     expect(toHeldNotes(payload)).toBeNull()
+  })
+})
+
+describe('following the held notes', () => {
+  /** The module as a page loads it, inside the plug-in or not. */
+  async function follow(backend: FakeBackend | undefined) {
+    installJuce(backend)
+    vi.resetModules()
+    const { followHeldNotes } = await import('../heldNotes')
+    const received: number[][] = []
+    followHeldNotes((notes) => received.push(notes))
+    return received
+  }
+
+  afterEach(() => installJuce(undefined))
+
+  it('outside the plug-in shows the demonstration chord once and listens for nothing', async () => {
+    expect(await follow(undefined)).toEqual([[45, 50, 54, 59, 60]])
+  })
+
+  it('inside passes every "midi-notes" event on, cleaned, and drops one without a list', async () => {
+    const backend = new FakeBackend()
+    const received = await follow(backend)
+    expect(received).toEqual([])
+    expect(backend.listenerCount('midi-notes')).toBe(1)
+
+    const chord = [48, 55, 64]
+    backend.emitByBackend('midi-notes', chord)
+    backend.emitByBackend('midi-notes', [67, 60, 64, 60])
+    backend.emitByBackend('midi-notes', { notes: [60] })
+    backend.emitByBackend('midi-notes', [])
+    expect(received).toEqual([chord, [60, 64, 67], []])
+    expect(received[0]).toBe(chord)
   })
 })

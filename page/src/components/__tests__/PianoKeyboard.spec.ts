@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { mount, type VueWrapper } from '@vue/test-utils'
 import PianoKeyboard from '../PianoKeyboard.vue'
+import type { Enharmonic } from '@/stores/settingsRecord'
 
 type Props = InstanceType<typeof PianoKeyboard>['$props']
 
@@ -188,14 +189,14 @@ describe('piano keyboard: colours', () => {
 })
 
 describe('piano keyboard: labels', () => {
-  it.each<[string, string, string[]]>([
+  it.each<[string, Enharmonic, string[]]>([
     ['none', 'sharps', []],
     ['octaves', 'flats', ['C2', 'C3', 'C4', 'C5']],
   ])('labels %s with %s', (labels, enharmonic, expected) => {
     expect(labelTexts(keyboard({ labels, enharmonic }))).toEqual(expected)
   })
 
-  it.each([
+  it.each<[string, Enharmonic, string[]]>([
     ['all', 'flats', ['Db', 'Eb', 'Gb', 'Ab', 'Bb']],
     ['all', 'sharps', ['C#', 'D#', 'F#', 'G#', 'A#']],
     ['bogus', 'sharps', ['C#', 'D#', 'F#', 'G#', 'A#']],

@@ -4,7 +4,6 @@ import {
   analyseChord,
   chordTypeOfQuality,
   dedupeAndLimit,
-  DEFAULT_ANALYSIS_SETTINGS,
   EMPTY_ANALYSIS,
   formatRanges,
   individualNotesOf,
@@ -20,8 +19,9 @@ import {
 import { allChordTypes, dictionaryChordTypes } from '../chordTypes'
 import { normaliseQuality, SHARP_NAMES, toSharp } from '../naming'
 import { isProperSubset, notePitchClass, transposeNote } from '../pitch'
+import { SETTINGS_DEFAULTS } from '@/stores/settingsRecord'
 
-const settings = (over: Partial<AnalysisSettings> = {}): AnalysisSettings => ({ ...DEFAULT_ANALYSIS_SETTINGS, ...over })
+const settings = (over: Partial<AnalysisSettings> = {}): AnalysisSettings => ({ ...SETTINGS_DEFAULTS, ...over })
 const incomplete = (names: string) => names.split(', ').map((name) => ({ name, isComplete: false }))
 
 describe('pitchClassesOf', () => {
