@@ -197,14 +197,15 @@ const char* EditorScript::usage()
 
 int EditorScript::execute()
 {
-    juce::String error;
-    session = PluginSession::load (bundle, error);
+    auto loaded = PluginSession::load (bundle);
 
-    if (session == nullptr)
+    if (! loaded)
     {
-        std::cerr << error << "\n";
+        std::cerr << loaded.error << "\n";
         return 1;
     }
+
+    session = std::move (loaded.session);
 
     if (initialState != juce::File())
     {

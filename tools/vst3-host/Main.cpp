@@ -63,11 +63,11 @@ namespace
 
         std::cout << factory->describe();
 
-        auto session = PluginSession::load (bundle, error);
+        auto [session, loadError] = PluginSession::load (bundle);
 
         if (session == nullptr)
         {
-            std::cerr << error << "\n";
+            std::cerr << loadError << "\n";
             return 1;
         }
 
@@ -81,8 +81,7 @@ namespace
 
     int play (const juce::File& bundle, const juce::StringArray& notes)
     {
-        juce::String error;
-        auto session = PluginSession::load (bundle, error);
+        auto [session, error] = PluginSession::load (bundle);
 
         if (session == nullptr)
         {
@@ -107,8 +106,7 @@ namespace
 
     int state (const juce::File& bundle, const juce::StringArray& args)
     {
-        juce::String error;
-        auto session = PluginSession::load (bundle, error);
+        auto [session, error] = PluginSession::load (bundle);
 
         if (session == nullptr)
         {
