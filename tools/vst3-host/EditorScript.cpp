@@ -553,19 +553,9 @@ juce::String EditorScript::openEditor()
 
 void EditorScript::closeEditor()
 {
-    std::unique_ptr<EditorWindow> closing;
-
-    onMessageThread ([&]
-    {
-        closing = std::move (window);
-
-        if (closing != nullptr)
-            closing->stopShowing();
-    });
-
-    // A message of its own, handled after whatever the framework posted for
-    // the window until it stopped showing (see EditorWindow::stopShowing).
-    onMessageThread ([&] { closing.reset(); });
+    // Deleted at once, as a DAW deletes a closed plug-in window: whatever the
+    // framework still has queued for the editor finds it gone and does nothing.
+    onMessageThread ([this] { window.reset(); });
 
     // The web view's helper is gone once its editor is; what it started may
     // end a moment later and come to the host to be reaped.
@@ -786,11 +776,7 @@ juce::String EditorScript::closeUnserved (double timeoutSeconds)
         // From the start of the editor's destruction, which may itself wait.
         const auto start = juce::Time::getMillisecondCounterHiRes();
 
-        if (auto closing = std::move (window))
-        {
-            closing->stopShowing();
-            closing.reset();
-        }
+        window.reset();
 
         if (HelperProcesses::waitForAllToEnd (timeoutSeconds))
         {
