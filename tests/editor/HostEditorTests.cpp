@@ -177,8 +177,7 @@ namespace
     // saved with those settings would: made by the bundle itself, in-process.
     juce::File savedStateWith (const BundleCase& bundle, const juce::String& xml)
     {
-        juce::String error;
-        auto session = PluginSession::load (juce::File (bundle.path), error);
+        auto [session, error] = PluginSession::load (juce::File (bundle.path));
 
         if (session == nullptr)
         {

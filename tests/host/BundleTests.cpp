@@ -27,10 +27,9 @@ namespace
 
     std::unique_ptr<PluginSession> load (const BundleCase& c)
     {
-        juce::String error;
-        auto session = PluginSession::load (juce::File (c.path), error);
-        EXPECT_NE (session, nullptr) << error;
-        return session;
+        auto loaded = PluginSession::load (juce::File (c.path));
+        EXPECT_TRUE (loaded) << loaded.error;
+        return std::move (loaded.session);
     }
 
     // The host's saved state with the component's block replaced by one

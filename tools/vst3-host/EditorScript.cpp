@@ -90,6 +90,114 @@ namespace
 
         return result;
     }
+
+    juce::File fileFrom (const juce::String& argument)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (argument);
+    }
+
+    double secondsOr (const juce::String& argument, double otherwise)
+    {
+        return argument.isNotEmpty() ? argument.getDoubleValue() : otherwise;
+    }
+
+    juce::String sleepFor (const juce::String& seconds)
+    {
+        juce::Thread::sleep (juce::roundToInt (seconds.getDoubleValue() * 1000.0));
+        return "slept " + seconds;
+    }
+
+    juce::String listHelpers()
+    {
+        HelperProcesses::reapEnded();
+        juce::StringArray pids;
+
+        for (auto pid : HelperProcesses::descendants())
+            pids.add (juce::String (pid));
+
+        return "helpers " + juce::String (pids.size()) + (pids.isEmpty() ? "" : " " + pids.joinIntoString (" "));
+    }
+
+    juce::String waitForHelpers (double timeoutSeconds)
+    {
+        const auto timeoutMs = timeoutSeconds * 1000.0;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+
+        for (;;)
+        {
+            HelperProcesses::reapEnded();
+            const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+
+            if (HelperProcesses::descendants().isEmpty())
+                return "helpers gone after " + juce::String (juce::roundToInt (elapsed)) + " ms";
+
+            if (elapsed > timeoutMs)
+                return "error helpers still running after " + juce::String (timeoutMs / 1000.0) + " s";
+
+            juce::Thread::sleep (100);
+        }
+    }
+
+    // The page's own process, stopped: a page that never answers.
+    juce::String signalPage (bool freeze)
+    {
+        const auto count = HelperProcesses::signalDescendants (pageProcessName, freeze ? SIGSTOP : SIGCONT);
+        return (freeze ? "froze " : "thawed ") + juce::String (count);
+    }
+
+    juce::String listFileDescriptors()
+    {
+        juce::String result = "fds";
+
+        for (auto fd : HelperProcesses::listNumericEntries ("/proc/self/fd"))
+            result << " " << fd << "=" << juce::File ("/proc/self/fd/" + juce::String (fd)).getLinkedTarget().getFileName();
+
+        return result;
+    }
+
+    // The framework's own helper process, stopped: a helper too busy to quit.
+    // Whoever drives the host lets it go on (SIGCONT).
+    juce::String freezeHelper()
+    {
+        juce::StringArray stopped;
+
+        for (auto pid : HelperProcesses::descendants())
+            if (! HelperProcesses::nameOf (pid).startsWith ("WebKit") && kill (pid, SIGSTOP) == 0)
+                stopped.add (juce::String (pid));
+
+        return "froze helper " + stopped.joinIntoString (" ");
+    }
+
+    juce::String measureMemory()
+    {
+        HelperProcesses::reapEnded();
+        juce::String result = "memory host=" + juce::String (HelperProcesses::residentKilobytes ((int) getpid()))
+                            + " fds=" + juce::String ((int) HelperProcesses::listNumericEntries ("/proc/self/fd").size());
+
+        for (auto pid : HelperProcesses::descendants())
+            result << " " << HelperProcesses::nameOf (pid).replaceCharacter (' ', '_') << ":" << pid << "="
+                   << HelperProcesses::residentKilobytes (pid);
+
+        return result;
+    }
+
+    juce::String measureWakes (double seconds)
+    {
+        const auto before = threadSwitches();
+        juce::Thread::sleep (juce::roundToInt (seconds * 1000.0));
+        const auto after = threadSwitches();
+
+        juce::StringArray parts;
+
+        for (const auto& [tid, counts] : after)
+        {
+            const auto it = before.find (tid);
+            const auto woken = counts.switches - (it != before.end() ? it->second.switches : 0);
+            parts.add (juce::String (tid) + ":" + counts.name.replaceCharacter (' ', '_') + "=" + juce::String (woken));
+        }
+
+        return "wakes " + juce::String (seconds) + " " + parts.joinIntoString (" ");
+    }
 }
 
 // LeakSanitizer's own check, present only in the host built with its runtime.
@@ -106,6 +214,15 @@ namespace
                 return true;
 
         return false;
+    }
+
+    juce::String checkLeaks()
+    {
+        if (__lsan_do_recoverable_leak_check == nullptr)
+            return "error this host has no leak checker";
+
+        // Reported where LSAN_OPTIONS says; the report on exit repeats it.
+        return __lsan_do_recoverable_leak_check() != 0 ? "leak-check found leaks" : "leak-check found none";
     }
 }
 
@@ -151,45 +268,103 @@ EditorScript::~EditorScript()
     stopThread (-1);
 }
 
-const char* EditorScript::usage()
+const std::vector<EditorScript::Command>& EditorScript::commands()
 {
-    return "  quillarent-vst3-host editor <bundle.vst3> [--state <file>] [--keep-module] [--exit-on-x-error] [steps...] [--stdin]\n"
-           "      opens the plug-in's editor in a window while blocks of MIDI play through it, then runs\n"
-           "      the steps in order (from the arguments as --step [arg], then with --stdin from standard\n"
-           "      input as 'step [arg]' lines), one reply line each on standard output:\n"
-           "        wait-page [s]    wait until the editor shows more than a blank view (default 60 s)\n"
-           "        notes <n,n,..>   hold exactly these notes from the next block on ('-' for none)\n"
-           "        sleep <s>        wait\n"
-           "        shot <file.png>  write what the screen shows in the editor's area\n"
-           "        click <x,y>      click with the mouse at this point of the editor (xdotool)\n"
-           "        resize <w>x<h>   ask for this editor size, as a user dragging the window; replies the size got\n"
-           "        size, screen     the editor's size; the primary display's area and usable area\n"
-           "        save <file>      save the host's state of the plug-in; replies the component's XML\n"
-           "        load <file>      restore a saved host state\n"
-           "        close, open      close the editor; open it again\n"
-           "        cycle <n>        open, wait for the page, close, n times\n"
-           "        close-unserved [s] close the editor at once, then handle no message until every process\n"
-           "                         below the host has ended (as a host that serves a plug-in's loop only\n"
-           "                         while its window is open); replies how long that took (default 60 s)\n"
-           "        remove           close the editor and remove the plug-in (its module unloads)\n"
-           "        helpers          the processes running below the host\n"
-           "        wait-helpers [s] wait until no process runs below the host (default 60 s)\n"
-           "        wakes <s>        how often each thread of the host woke during that time (the\n"
-           "                         message thread looks for messages every millisecond)\n"
-           "        wait-closed      wait until the window's close button is pressed\n"
-           "        probe [n]        with the editor closed, ask n times (default 1) whether the plug-in has an\n"
-           "                         editor, as hosts do before showing one; replies the slowest answer's time\n"
-           "                         and the processes running below the host afterwards\n"
-           "        freeze-page      stop the web view's page process (SIGSTOP): a page that never answers\n"
-           "        thaw-page        let it go on (SIGCONT)\n"
-           "        fds              the host's open file descriptors and what each is open on\n"
-           "        freeze-helper    stop the framework's web-view helper (SIGSTOP); replies its process\n"
-           "                         ids, for the driving program to continue it (SIGCONT)\n"
-           "        memory           resident kilobytes of the host and of each process below it, and\n"
-           "                         the host's open file descriptors\n"
-           "        leak-check       report memory no longer reachable (quillarent-vst3-host-lsan only)\n"
-           "        quit\n"
-           "      --state <file> restores a saved state before the editor first opens; --keep-module keeps\n"
+    using Script = EditorScript;
+    using Argument = const juce::String&;
+
+    static const std::vector<Command> table {
+        { "wait-page", "[s]", "wait until the editor shows more than a blank view (default 60 s)",
+          [] (Script& s, Argument a) { return s.waitForPage (secondsOr (a, defaultPageTimeoutSeconds)); } },
+        { "notes", "<n,n,..>", "hold exactly these notes from the next block on ('-' for none)",
+          [] (Script& s, Argument a) { return s.holdNotes (a); } },
+        { "sleep", "<s>", "wait",
+          [] (Script&, Argument a) { return sleepFor (a); } },
+        { "shot", "<file.png>", "write what the screen shows in the editor's area",
+          [] (Script& s, Argument a) { return s.shoot (fileFrom (a)); } },
+        { "click", "<x,y>", "click with the mouse at this point of the editor (xdotool)",
+          [] (Script& s, Argument a) { return s.click (a); } },
+        { "resize", "<w>x<h>", "ask for this editor size, as a user dragging the window; replies the size got",
+          [] (Script& s, Argument a) { return s.editorSize (true, a); } },
+        { "size", "", "the editor's size",
+          [] (Script& s, Argument) { return s.editorSize (false, {}); } },
+        { "screen", "", "the primary display's area and usable area",
+          [] (Script& s, Argument) { return s.screenAreas(); } },
+        { "save", "<file>", "save the host's state of the plug-in; replies the component's XML",
+          [] (Script& s, Argument a) { return s.save (fileFrom (a)); } },
+        { "load", "<file>", "restore a saved host state",
+          [] (Script& s, Argument a) { return s.load (fileFrom (a)); } },
+        { "close", "", "close the editor",
+          [] (Script& s, Argument) { s.closeEditor(); return juce::String ("closed"); } },
+        { "open", "", "open the editor again",
+          [] (Script& s, Argument)
+          {
+              juce::String result;
+              onMessageThread ([&] { result = s.openEditor(); });
+              return result;
+          } },
+        { "cycle", "<n>", "open, wait for the page, close, n times",
+          [] (Script& s, Argument a) { return s.cycle (a.getIntValue()); } },
+        { "close-unserved", "[s]", "close the editor at once, then handle no message until every process\n"
+                                   "below the host has ended (as a host that serves a plug-in's loop only\n"
+                                   "while its window is open); replies how long that took (default 60 s)",
+          [] (Script& s, Argument a) { return s.closeUnserved (secondsOr (a, defaultPageTimeoutSeconds)); } },
+        { "remove", "", "close the editor and remove the plug-in (its module unloads)",
+          [] (Script& s, Argument) { s.removePlugin(); return juce::String ("removed"); } },
+        { "helpers", "", "the processes running below the host",
+          [] (Script&, Argument) { return listHelpers(); } },
+        { "wait-helpers", "[s]", "wait until no process runs below the host (default 60 s)",
+          [] (Script&, Argument a) { return waitForHelpers (secondsOr (a, defaultPageTimeoutSeconds)); } },
+        { "wakes", "<s>", "how often each thread of the host woke during that time (the\n"
+                          "message thread looks for messages every millisecond)",
+          [] (Script&, Argument a) { return measureWakes (a.getDoubleValue()); } },
+        { "wait-closed", "", "wait until the window's close button is pressed",
+          [] (Script& s, Argument) { return s.waitUntilClosed(); } },
+        { "probe", "[n]", "with the editor closed, ask n times (default 1) whether the plug-in has an\n"
+                          "editor, as hosts do before showing one; replies the slowest answer's time\n"
+                          "and the processes running below the host afterwards",
+          [] (Script& s, Argument a) { return s.probeEditor (a.isNotEmpty() ? a.getIntValue() : 1); } },
+        { "freeze-page", "", "stop the web view's page process (SIGSTOP): a page that never answers",
+          [] (Script&, Argument) { return signalPage (true); } },
+        { "thaw-page", "", "let it go on (SIGCONT)",
+          [] (Script&, Argument) { return signalPage (false); } },
+        { "fds", "", "the host's open file descriptors and what each is open on",
+          [] (Script&, Argument) { return listFileDescriptors(); } },
+        { "freeze-helper", "", "stop the framework's web-view helper (SIGSTOP); replies its process\n"
+                               "ids, for the driving program to continue it (SIGCONT)",
+          [] (Script&, Argument) { return freezeHelper(); } },
+        { "memory", "", "resident kilobytes of the host and of each process below it, and\n"
+                        "the host's open file descriptors",
+          [] (Script&, Argument) { return measureMemory(); } },
+        { "leak-check", "", "report memory no longer reachable (quillarent-vst3-host-lsan only)",
+          [] (Script&, Argument) { return checkLeaks(); } },
+        { "quit", "", "", nullptr },
+    };
+
+    return table;
+}
+
+juce::String EditorScript::usage()
+{
+    juce::String text = "  quillarent-vst3-host editor <bundle.vst3> [--state <file>] [--keep-module] [--exit-on-x-error] [steps...] [--stdin]\n"
+                        "      opens the plug-in's editor in a window while blocks of MIDI play through it, then runs\n"
+                        "      the steps in order (from the arguments as --step [arg], then with --stdin from standard\n"
+                        "      input as 'step [arg]' lines), one reply line each on standard output:\n";
+
+    for (const auto& command : commands())
+    {
+        const auto synopsis = (command.name + " " + command.arguments).trimEnd();
+        text << "        " << synopsis;
+
+        if (command.description.isNotEmpty())
+            text << juce::String::repeatedString (" ", juce::jmax (1, 17 - synopsis.length()))
+                 << command.description.replace ("\n", "\n" + juce::String::repeatedString (" ", 25));
+
+        text << "\n";
+    }
+
+    return text
+         + "      --state <file> restores a saved state before the editor first opens; --keep-module keeps\n"
            "      the plug-in's binary loaded until the host exits (for leak reports); --exit-on-x-error ends\n"
            "      the host (code 1) at any X error, as a GTK host does. Helper processes\n"
            "      still running 10 s after the plug-in has gone are ended, and the host exits with code 3.\n";
@@ -197,14 +372,15 @@ const char* EditorScript::usage()
 
 int EditorScript::execute()
 {
-    juce::String error;
-    session = PluginSession::load (bundle, error);
+    auto loaded = PluginSession::load (bundle);
 
-    if (session == nullptr)
+    if (! loaded)
     {
-        std::cerr << error << "\n";
+        std::cerr << loaded.error << "\n";
         return 1;
     }
+
+    session = std::move (loaded.session);
 
     if (initialState != juce::File())
     {
@@ -301,10 +477,14 @@ void EditorScript::run()
 
 bool EditorScript::perform (const Step& step, bool stopOnError)
 {
-    if (step.command == "quit")
+    const auto& table = commands();
+    const auto command = std::find_if (table.begin(), table.end(), [&] (const Command& c) { return c.name == step.command; });
+
+    if (command != table.end() && command->reply == nullptr)
         return false;
 
-    const auto answer = reply (step);
+    const auto answer = command != table.end() ? command->reply (*this, step.argument)
+                                               : "error unknown step '" + step.command + "'";
     std::cout << answer << std::endl;
 
     // A fixed list of steps stops at the first that fails; a driving program
@@ -316,280 +496,6 @@ bool EditorScript::perform (const Step& step, bool stopOnError)
     }
 
     return true;
-}
-
-juce::String EditorScript::reply (const Step& step)
-{
-    const auto& command = step.command;
-    const auto& argument = step.argument;
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argument);
-
-    if (command == "notes")
-    {
-        if (feeder == nullptr)
-            return "error the plug-in was removed";
-
-        const auto notes = parseNotes (argument);
-        feeder->holdNotes (notes);
-        return "holding " + joinNotes (notes);
-    }
-
-    if (command == "sleep")
-    {
-        juce::Thread::sleep (juce::roundToInt (argument.getDoubleValue() * 1000.0));
-        return "slept " + argument;
-    }
-
-    if (command == "wait-page")
-        return waitForPage (argument.isNotEmpty() ? argument.getDoubleValue() : defaultPageTimeoutSeconds);
-
-    if (command == "shot")
-    {
-        const auto image = captureEditor();
-
-        if (! image.isValid())
-            return "error nothing to capture";
-
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
-
-        if (! out.openedOk() || ! png.writeImageToStream (image, out))
-            return "error cannot write " + file.getFullPathName();
-
-        return "shot " + file.getFullPathName() + " " + juce::String (image.getWidth()) + "x" + juce::String (image.getHeight());
-    }
-
-    if (command == "click")
-        return click (argument);
-
-    if (command == "resize" || command == "size")
-    {
-        juce::String result;
-
-        onMessageThread ([&]
-        {
-            if (window == nullptr)
-            {
-                result = "error the editor is closed";
-                return;
-            }
-
-            auto& editor = window->editor();
-
-            if (command == "resize")
-                editor.setSize (argument.upToFirstOccurrenceOf ("x", false, false).getIntValue(),
-                                argument.fromFirstOccurrenceOf ("x", false, false).getIntValue());
-
-            result = juce::String (command == "resize" ? "resized " : "size ") + juce::String (editor.getWidth())
-                   + "x" + juce::String (editor.getHeight()) + " resizable=" + (editor.isResizable() ? "1" : "0");
-        });
-
-        return result;
-    }
-
-    if (command == "screen")
-    {
-        juce::String result = "error no primary display";
-
-        onMessageThread ([&]
-        {
-            if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-                result = "screen " + display->totalArea.toString() + " usable " + display->userArea.toString();
-        });
-
-        return result;
-    }
-
-    if (command == "save")
-        return save (file);
-
-    if (command == "load")
-    {
-        juce::MemoryBlock block;
-
-        if (session == nullptr || ! file.loadFileAsData (block))
-            return "error cannot load " + file.getFullPathName();
-
-        onMessageThread ([&] { session->restoreState (block); });
-        return "loaded " + file.getFullPathName();
-    }
-
-    if (command == "open")
-    {
-        juce::String result;
-        onMessageThread ([&] { result = openEditor(); });
-        return result;
-    }
-
-    if (command == "close")
-    {
-        closeEditor();
-        return "closed";
-    }
-
-    if (command == "cycle")
-    {
-        const auto count = argument.getIntValue();
-
-        for (int i = 0; i < count; ++i)
-        {
-            juce::String opened;
-            onMessageThread ([&] { opened = openEditor(); });
-
-            if (opened.startsWith ("error"))
-                return opened + " (cycle " + juce::String (i + 1) + ")";
-
-            const auto page = waitForPage (defaultPageTimeoutSeconds);
-            closeEditor();
-
-            if (page.startsWith ("error"))
-                return page + " (cycle " + juce::String (i + 1) + ")";
-        }
-
-        return "cycled " + juce::String (count);
-    }
-
-    // As a host whose loop serves the plug-in only while one of its windows
-    // is open (Ardour's Linux VST3 hosting): the editor closes at once, and
-    // no message is handled until every process below the host has ended.
-    if (command == "close-unserved")
-    {
-        const auto timeoutSeconds = argument.isNotEmpty() ? argument.getDoubleValue() : defaultPageTimeoutSeconds;
-        juce::String result;
-
-        onMessageThread ([&]
-        {
-            // From the start of the editor's destruction, which may itself wait.
-            const auto start = juce::Time::getMillisecondCounterHiRes();
-
-            if (auto closing = std::move (window))
-            {
-                closing->stopShowing();
-                closing.reset();
-            }
-
-            if (HelperProcesses::waitForAllToEnd (timeoutSeconds))
-            {
-                result = "helpers gone after " + juce::String (juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - start))
-                       + " ms unserved";
-                return;
-            }
-
-            result = "error helpers still running after " + juce::String (timeoutSeconds) + " s unserved:";
-
-            for (auto pid : HelperProcesses::descendants())
-                result << " " << HelperProcesses::nameOf (pid);
-        });
-
-        return result;
-    }
-
-    if (command == "remove")
-    {
-        removePlugin();
-        return "removed";
-    }
-
-    if (command == "wait-helpers")
-    {
-        const auto timeoutMs = (argument.isNotEmpty() ? argument.getDoubleValue() : defaultPageTimeoutSeconds) * 1000.0;
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-
-        for (;;)
-        {
-            HelperProcesses::reapEnded();
-            const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-
-            if (HelperProcesses::descendants().isEmpty())
-                return "helpers gone after " + juce::String (juce::roundToInt (elapsed)) + " ms";
-
-            if (elapsed > timeoutMs)
-                return "error helpers still running after " + juce::String (timeoutMs / 1000.0) + " s";
-
-            juce::Thread::sleep (100);
-        }
-    }
-
-    if (command == "helpers")
-    {
-        HelperProcesses::reapEnded();
-        juce::StringArray pids;
-
-        for (auto pid : HelperProcesses::descendants())
-            pids.add (juce::String (pid));
-
-        return "helpers " + juce::String (pids.size()) + (pids.isEmpty() ? "" : " " + pids.joinIntoString (" "));
-    }
-
-    if (command == "freeze-page" || command == "thaw-page")
-    {
-        // The page's own process, stopped: a page that never answers.
-        const auto freeze = command == "freeze-page";
-        const auto count = HelperProcesses::signalDescendants (pageProcessName, freeze ? SIGSTOP : SIGCONT);
-        return (freeze ? "froze " : "thawed ") + juce::String (count);
-    }
-
-    if (command == "fds")
-    {
-        juce::String result = "fds";
-
-        for (auto fd : HelperProcesses::listNumericEntries ("/proc/self/fd"))
-            result << " " << fd << "=" << juce::File ("/proc/self/fd/" + juce::String (fd)).getLinkedTarget().getFileName();
-
-        return result;
-    }
-
-    if (command == "freeze-helper")
-    {
-        // The framework's own helper process, stopped: a helper too busy to
-        // quit. Whoever drives the host lets it go on (SIGCONT).
-        juce::StringArray stopped;
-
-        for (auto pid : HelperProcesses::descendants())
-            if (! HelperProcesses::nameOf (pid).startsWith ("WebKit") && kill (pid, SIGSTOP) == 0)
-                stopped.add (juce::String (pid));
-
-        return "froze helper " + stopped.joinIntoString (" ");
-    }
-
-    if (command == "leak-check")
-    {
-        if (__lsan_do_recoverable_leak_check == nullptr)
-            return "error this host has no leak checker";
-
-        // Reported where LSAN_OPTIONS says; the report on exit repeats it.
-        return __lsan_do_recoverable_leak_check() != 0 ? "leak-check found leaks" : "leak-check found none";
-    }
-
-    if (command == "memory")
-    {
-        HelperProcesses::reapEnded();
-        juce::String result = "memory host=" + juce::String (HelperProcesses::residentKilobytes ((int) getpid()))
-                            + " fds=" + juce::String ((int) HelperProcesses::listNumericEntries ("/proc/self/fd").size());
-
-        for (auto pid : HelperProcesses::descendants())
-            result << " " << HelperProcesses::nameOf (pid).replaceCharacter (' ', '_') << ":" << pid << "="
-                   << HelperProcesses::residentKilobytes (pid);
-
-        return result;
-    }
-
-    if (command == "wakes")
-        return measureWakes (argument.getDoubleValue());
-
-    if (command == "wait-closed")
-    {
-        while (! closeRequested && ! threadShouldExit())
-            juce::Thread::sleep (100);
-
-        return "window closed";
-    }
-
-    if (command == "probe")
-        return probeEditor (argument.isNotEmpty() ? argument.getIntValue() : 1);
-
-    return "error unknown step '" + command + "'";
 }
 
 void EditorScript::betweenRounds (std::function<void()> function)
@@ -647,19 +553,9 @@ juce::String EditorScript::openEditor()
 
 void EditorScript::closeEditor()
 {
-    std::unique_ptr<EditorWindow> closing;
-
-    onMessageThread ([&]
-    {
-        closing = std::move (window);
-
-        if (closing != nullptr)
-            closing->stopShowing();
-    });
-
-    // A message of its own, handled after whatever the framework posted for
-    // the window until it stopped showing (see EditorWindow::stopShowing).
-    onMessageThread ([&] { closing.reset(); });
+    // Deleted at once, as a DAW deletes a closed plug-in window: whatever the
+    // framework still has queued for the editor finds it gone and does nothing.
+    onMessageThread ([this] { window.reset(); });
 
     // The web view's helper is gone once its editor is; what it started may
     // end a moment later and come to the host to be reaped.
@@ -701,6 +597,16 @@ juce::Image EditorScript::captureEditor()
     return X11Host::captureScreen (area);
 }
 
+juce::String EditorScript::holdNotes (const juce::String& list)
+{
+    if (feeder == nullptr)
+        return "error the plug-in was removed";
+
+    const auto notes = parseNotes (list);
+    feeder->holdNotes (notes);
+    return "holding " + joinNotes (notes);
+}
+
 juce::String EditorScript::waitForPage (double timeoutSeconds)
 {
     const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -719,6 +625,23 @@ juce::String EditorScript::waitForPage (double timeoutSeconds)
 
     return "error the editor still shows a blank view (" + juce::String (colours) + " colours) after "
          + juce::String (timeoutSeconds) + " s";
+}
+
+juce::String EditorScript::shoot (const juce::File& file)
+{
+    const auto image = captureEditor();
+
+    if (! image.isValid())
+        return "error nothing to capture";
+
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+
+    if (! out.openedOk() || ! png.writeImageToStream (image, out))
+        return "error cannot write " + file.getFullPathName();
+
+    return "shot " + file.getFullPathName() + " " + juce::String (image.getWidth()) + "x" + juce::String (image.getHeight());
 }
 
 juce::String EditorScript::click (const juce::String& where)
@@ -752,6 +675,44 @@ juce::String EditorScript::click (const juce::String& where)
     return "clicked " + juce::String (screenPoint.x) + "," + juce::String (screenPoint.y);
 }
 
+juce::String EditorScript::editorSize (bool resize, const juce::String& size)
+{
+    juce::String result;
+
+    onMessageThread ([&]
+    {
+        if (window == nullptr)
+        {
+            result = "error the editor is closed";
+            return;
+        }
+
+        auto& editor = window->editor();
+
+        if (resize)
+            editor.setSize (size.upToFirstOccurrenceOf ("x", false, false).getIntValue(),
+                            size.fromFirstOccurrenceOf ("x", false, false).getIntValue());
+
+        result = juce::String (resize ? "resized " : "size ") + juce::String (editor.getWidth())
+               + "x" + juce::String (editor.getHeight()) + " resizable=" + (editor.isResizable() ? "1" : "0");
+    });
+
+    return result;
+}
+
+juce::String EditorScript::screenAreas()
+{
+    juce::String result = "error no primary display";
+
+    onMessageThread ([&]
+    {
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            result = "screen " + display->totalArea.toString() + " usable " + display->userArea.toString();
+    });
+
+    return result;
+}
+
 juce::String EditorScript::save (const juce::File& file)
 {
     if (session == nullptr)
@@ -770,6 +731,75 @@ juce::String EditorScript::save (const juce::File& file)
         xmlText = xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 
     return "saved " + file.getFullPathName() + " " + xmlText;
+}
+
+juce::String EditorScript::load (const juce::File& file)
+{
+    juce::MemoryBlock block;
+
+    if (session == nullptr || ! file.loadFileAsData (block))
+        return "error cannot load " + file.getFullPathName();
+
+    onMessageThread ([&] { session->restoreState (block); });
+    return "loaded " + file.getFullPathName();
+}
+
+juce::String EditorScript::cycle (int times)
+{
+    for (int i = 0; i < times; ++i)
+    {
+        juce::String opened;
+        onMessageThread ([&] { opened = openEditor(); });
+
+        if (opened.startsWith ("error"))
+            return opened + " (cycle " + juce::String (i + 1) + ")";
+
+        const auto page = waitForPage (defaultPageTimeoutSeconds);
+        closeEditor();
+
+        if (page.startsWith ("error"))
+            return page + " (cycle " + juce::String (i + 1) + ")";
+    }
+
+    return "cycled " + juce::String (times);
+}
+
+// As a host whose loop serves the plug-in only while one of its windows is
+// open (Ardour's Linux VST3 hosting): the editor closes at once, and no
+// message is handled until every process below the host has ended.
+juce::String EditorScript::closeUnserved (double timeoutSeconds)
+{
+    juce::String result;
+
+    onMessageThread ([&]
+    {
+        // From the start of the editor's destruction, which may itself wait.
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+
+        window.reset();
+
+        if (HelperProcesses::waitForAllToEnd (timeoutSeconds))
+        {
+            result = "helpers gone after " + juce::String (juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - start))
+                   + " ms unserved";
+            return;
+        }
+
+        result = "error helpers still running after " + juce::String (timeoutSeconds) + " s unserved:";
+
+        for (auto pid : HelperProcesses::descendants())
+            result << " " << HelperProcesses::nameOf (pid);
+    });
+
+    return result;
+}
+
+juce::String EditorScript::waitUntilClosed()
+{
+    while (! closeRequested && ! threadShouldExit())
+        juce::Thread::sleep (100);
+
+    return "window closed";
 }
 
 juce::String EditorScript::probeEditor (int times)
@@ -795,22 +825,4 @@ juce::String EditorScript::probeEditor (int times)
     return "probed " + juce::String (result.times) + " editor=" + (result.hasEditor ? "1" : "0")
          + " slowest " + juce::String (juce::roundToInt (result.slowestMs)) + " ms helpers "
          + juce::String (HelperProcesses::descendants().size());
-}
-
-juce::String EditorScript::measureWakes (double seconds)
-{
-    const auto before = threadSwitches();
-    juce::Thread::sleep (juce::roundToInt (seconds * 1000.0));
-    const auto after = threadSwitches();
-
-    juce::StringArray parts;
-
-    for (const auto& [tid, counts] : after)
-    {
-        const auto it = before.find (tid);
-        const auto woken = counts.switches - (it != before.end() ? it->second.switches : 0);
-        parts.add (juce::String (tid) + ":" + counts.name.replaceCharacter (' ', '_') + "=" + juce::String (woken));
-    }
-
-    return "wakes " + juce::String (seconds) + " " + parts.joinIntoString (" ");
 }

@@ -20,7 +20,7 @@ public:
     // Runs until the steps are done; the process's exit code.
     int execute();
 
-    static const char* usage();
+    static juce::String usage();
 
 private:
     struct Step
@@ -28,9 +28,20 @@ private:
         juce::String command, argument;
     };
 
+    // One step the script knows, as the framework's ConsoleApplication keeps
+    // its commands: the name, what follows it, and what it does, in the usage
+    // text's words (a new line goes on below the first); reply does it and
+    // gives the reply line. A step without a reply ends the script.
+    struct Command
+    {
+        juce::String name, arguments, description;
+        std::function<juce::String (EditorScript&, const juce::String& argument)> reply;
+    };
+
+    static const std::vector<Command>& commands();
+
     void run() override;
     bool perform (const Step&, bool stopOnError);
-    juce::String reply (const Step&);
 
     // Runs a function on the message thread and waits for it, between two
     // rounds of the message loop, when no message is being handled.
@@ -46,10 +57,19 @@ private:
     void removePlugin();
     juce::Rectangle<int> editorScreenArea();
     juce::Image captureEditor();
+
+    // The steps' replies that need the plug-in or its window.
+    juce::String holdNotes (const juce::String& list);
     juce::String waitForPage (double timeoutSeconds);
+    juce::String shoot (const juce::File&);
     juce::String click (const juce::String& where);
+    juce::String editorSize (bool resize, const juce::String& size);
+    juce::String screenAreas();
     juce::String save (const juce::File&);
-    juce::String measureWakes (double seconds);
+    juce::String load (const juce::File&);
+    juce::String cycle (int times);
+    juce::String closeUnserved (double timeoutSeconds);
+    juce::String waitUntilClosed();
     juce::String probeEditor (int times);
 
     const juce::File bundle;

@@ -12,10 +12,6 @@ public:
 
     juce::AudioProcessorEditor& editor() { return *pluginEditor; }
 
-    // Hides the window and takes the editor out of it, the editor letting go
-    // of the plug-in's own window first; the editor stays until this is deleted.
-    void stopShowing();
-
     // Called when the user closes the window.
     std::function<void()> onCloseRequest;
 

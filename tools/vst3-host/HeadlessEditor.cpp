@@ -9,8 +9,7 @@ namespace HeadlessEditor
 {
     int run (const juce::File& bundle)
     {
-        juce::String error;
-        auto session = PluginSession::load (bundle, error);
+        auto [session, error] = PluginSession::load (bundle);
 
         if (session == nullptr)
         {

@@ -13,20 +13,7 @@
 
 namespace
 {
-    int usage()
-    {
-        std::cerr << "usage:\n"
-                     "  quillarent-vst3-host info <bundle.vst3>\n"
-                     "      the factory's class information, buses and MIDI flags\n"
-                     "  quillarent-vst3-host play <bundle.vst3> <note> [<note> ...]\n"
-                     "      note-ons through one block, note-offs through the next; prints the MIDI out\n"
-                     "  quillarent-vst3-host state <bundle.vst3> [--load <file>] [--save <file>]\n"
-                     "      restores and/or saves the host's state of one instance; prints the component's block\n"
-                  << EditorScript::usage() << Timings::usage() << HeadlessEditor::usage()
-                  << "  --sigpipe-default, with any command\n"
-                     "      leaves SIGPIPE at its default, which ends the host, as in most hosts\n";
-        return 2;
-    }
+    int usage();
 
     juce::String describeBuses (juce::AudioProcessor& p, bool isInput)
     {
@@ -63,11 +50,11 @@ namespace
 
         std::cout << factory->describe();
 
-        auto session = PluginSession::load (bundle, error);
+        auto [session, loadError] = PluginSession::load (bundle);
 
         if (session == nullptr)
         {
-            std::cerr << error << "\n";
+            std::cerr << loadError << "\n";
             return 1;
         }
 
@@ -81,8 +68,7 @@ namespace
 
     int play (const juce::File& bundle, const juce::StringArray& notes)
     {
-        juce::String error;
-        auto session = PluginSession::load (bundle, error);
+        auto [session, error] = PluginSession::load (bundle);
 
         if (session == nullptr)
         {
@@ -107,8 +93,7 @@ namespace
 
     int state (const juce::File& bundle, const juce::StringArray& args)
     {
-        juce::String error;
-        auto session = PluginSession::load (bundle, error);
+        auto [session, error] = PluginSession::load (bundle);
 
         if (session == nullptr)
         {
@@ -153,6 +138,59 @@ namespace
                   << "\n";
         return 0;
     }
+
+    int editor (const juce::File& bundle, const juce::StringArray& args)
+    {
+        if (! X11Host::isDisplayAvailable())
+        {
+            std::cerr << "the editor needs an X display ($DISPLAY)\n";
+            return 1;
+        }
+
+        return EditorScript (bundle, args).execute();
+    }
+
+    // The host's commands, each with its part of the usage text; the
+    // arguments are those after the bundle.
+    struct Command
+    {
+        juce::String name, usage;
+        std::function<int (const juce::File& bundle, const juce::StringArray& arguments)> run;
+    };
+
+    const std::vector<Command>& commands()
+    {
+        static const std::vector<Command> table {
+            { "info", "  quillarent-vst3-host info <bundle.vst3>\n"
+                      "      the factory's class information, buses and MIDI flags\n",
+              [] (const juce::File& bundle, const juce::StringArray&) { return info (bundle); } },
+            { "play", "  quillarent-vst3-host play <bundle.vst3> <note> [<note> ...]\n"
+                      "      note-ons through one block, note-offs through the next; prints the MIDI out\n",
+              play },
+            { "state", "  quillarent-vst3-host state <bundle.vst3> [--load <file>] [--save <file>]\n"
+                       "      restores and/or saves the host's state of one instance; prints the component's block\n",
+              state },
+            { "editor", EditorScript::usage(), editor },
+            { "timings", Timings::usage(),
+              [] (const juce::File& bundle, const juce::StringArray& args) { return Timings (bundle, args).execute(); } },
+            { "headless-editor", HeadlessEditor::usage(),
+              [] (const juce::File& bundle, const juce::StringArray&) { return HeadlessEditor::run (bundle); } },
+        };
+
+        return table;
+    }
+
+    int usage()
+    {
+        std::cerr << "usage:\n";
+
+        for (const auto& command : commands())
+            std::cerr << command.usage;
+
+        std::cerr << "  --sigpipe-default, with any command\n"
+                     "      leaves SIGPIPE at its default, which ends the host, as in most hosts\n";
+        return 2;
+    }
 }
 
 int main (int argc, char* argv[])
@@ -174,35 +212,15 @@ int main (int argc, char* argv[])
     X11Host::prepare();
 
     const juce::ScopedJuceInitialiser_GUI juce;
-    const auto command = args[0];
+    const auto name = args[0];
     const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]));
     args.removeRange (0, 2);
 
-    if (command == "info")
-        return info (bundle);
+    const auto& table = commands();
+    const auto command = std::find_if (table.begin(), table.end(), [&] (const Command& c) { return c.name == name; });
 
-    if (command == "play")
-        return play (bundle, args);
+    if (command == table.end())
+        return usage();
 
-    if (command == "state")
-        return state (bundle, args);
-
-    if (command == "editor")
-    {
-        if (! X11Host::isDisplayAvailable())
-        {
-            std::cerr << "the editor needs an X display ($DISPLAY)\n";
-            return 1;
-        }
-
-        return EditorScript (bundle, args).execute();
-    }
-
-    if (command == "headless-editor")
-        return HeadlessEditor::run (bundle);
-
-    if (command == "timings")
-        return Timings (bundle, args).execute();
-
-    return usage();
+    return command->run (bundle, args);
 }

@@ -1,27 +1,25 @@
 #include "PluginSession.h"
 
-std::unique_ptr<PluginSession> PluginSession::load (const juce::File& bundle, juce::String& error)
+PluginSession::Loaded PluginSession::load (const juce::File& bundle)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
     format.findAllTypesForFile (types, bundle.getFullPathName());
 
     if (types.isEmpty())
-    {
-        error = "no plug-in found in " + bundle.getFullPathName();
-        return {};
-    }
+        return { {}, "no plug-in found in " + bundle.getFullPathName() };
 
+    juce::String error;
     auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
 
     if (instance == nullptr)
-        return {};
+        return { {}, error };
 
     instance->enableAllBuses();
     instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
     instance->prepareToPlay (sampleRate, blockSize);
 
-    return std::unique_ptr<PluginSession> (new PluginSession (std::move (instance), *types[0]));
+    return { std::unique_ptr<PluginSession> (new PluginSession (std::move (instance), *types[0])), {} };
 }
 
 PluginSession::PluginSession (std::unique_ptr<juce::AudioPluginInstance> p, juce::PluginDescription d)

@@ -10,8 +10,16 @@ public:
     static constexpr double sampleRate = 48000.0;
     static constexpr int blockSize = 512;
 
-    // Empty on failure, with the reason in error.
-    static std::unique_ptr<PluginSession> load (const juce::File& bundle, juce::String& error);
+    // What loading gives: the session, or the reason there is none.
+    struct Loaded
+    {
+        std::unique_ptr<PluginSession> session;
+        juce::String error;
+
+        explicit operator bool() const noexcept { return session != nullptr; }
+    };
+
+    static Loaded load (const juce::File& bundle);
 
     ~PluginSession();
 

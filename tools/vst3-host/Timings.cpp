@@ -121,14 +121,16 @@ int Timings::execute()
 {
     // From the bundle's path to an instance ready to play, as a DAW opening a project.
     const auto loadStart = now();
-    session = PluginSession::load (bundle, error);
+    auto loaded = PluginSession::load (bundle);
     const auto loadMs = now() - loadStart;
 
-    if (session == nullptr)
+    if (! loaded)
     {
-        std::cerr << error << "\n";
+        std::cerr << loaded.error << "\n";
         return 1;
     }
+
+    session = std::move (loaded.session);
 
     if (openEditor)
     {
