@@ -2,6 +2,7 @@
 // on an X display (the tests run under Xvfb), MIDI played through block
 // processing, and what the screen shows read back as a person would see it.
 
+#include "EditorScenario.h"
 #include "HostDriver.h"
 #include "LeakReport.h"
 #include "PluginSession.h"
@@ -14,17 +15,6 @@
 
 namespace
 {
-    struct BundleCase
-    {
-        const char* name;
-        const char* path;
-    };
-
-    const BundleCase bundles[] = {
-        { "MidiEffect", QUILLARENT_MIDI_BUNDLE },
-        { "Instrument", QUILLARENT_INSTRUMENT_BUNDLE },
-    };
-
     // Where the page puts things in the editor at its default size, 1280 x 852.
     namespace Layout
     {
@@ -56,8 +46,6 @@ namespace
     }
 
     constexpr double pageTimeoutSeconds = 60.0;
-
-    bool hasDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
 
     juce::File shotsFolder (const juce::String& name)
     {
@@ -254,17 +242,6 @@ namespace
         EXPECT_TRUE (host.taggedProcesses().isEmpty()) << "processes of the host outlived it";
     }
 }
-
-// Every scenario needs a display for the editor's window.
-class EditorScenario : public testing::TestWithParam<BundleCase>
-{
-protected:
-    void SetUp() override
-    {
-        if (! hasDisplay())
-            GTEST_SKIP() << "needs an X display: run under xvfb-run";
-    }
-};
 
 class HostEditorWindow : public EditorScenario {};
 class HostEditorNotes : public EditorScenario {};
@@ -763,11 +740,9 @@ TEST_P (HostEditorLeaks, FiftyOpeningsUnderLeakSanitizer)
         std::cout << "leaks outside the system's own code:\n" << LeakReport::summarise (leaks) << std::endl;
 }
 
-static std::string bundleName (const testing::TestParamInfo<BundleCase>& param) { return param.param.name; }
-
-INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorWindow, testing::ValuesIn (bundles), bundleName);
-INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorNotes, testing::ValuesIn (bundles), bundleName);
-INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorSettings, testing::ValuesIn (bundles), bundleName);
-INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorLifecycle, testing::ValuesIn (bundles), bundleName);
+INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorWindow, testing::ValuesIn (builtBundles), bundleName);
+INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorNotes, testing::ValuesIn (builtBundles), bundleName);
+INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorSettings, testing::ValuesIn (builtBundles), bundleName);
+INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorLifecycle, testing::ValuesIn (builtBundles), bundleName);
 // Both bundles share one editor, and the leak run is long: one bundle is enough.
-INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorLeaks, testing::Values (bundles[0]), bundleName);
+INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorLeaks, testing::Values (builtBundles[0]), bundleName);

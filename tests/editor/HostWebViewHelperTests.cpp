@@ -3,6 +3,7 @@
 // cannot run programs, a fresh home folder, no -dev packages. Each built
 // bundle in the test host, end to end.
 
+#include "EditorScenario.h"
 #include "HostDriver.h"
 #include "ScreenReading.h"
 
@@ -18,17 +19,6 @@ extern char** environ;
 
 namespace
 {
-    struct BundleCase
-    {
-        const char* name;
-        const char* path;
-    };
-
-    const BundleCase bundles[] = {
-        { "MidiEffect", QUILLARENT_MIDI_BUNDLE },
-        { "Instrument", QUILLARENT_INSTRUMENT_BUNDLE },
-    };
-
     constexpr double pageTimeoutSeconds = 60.0;
 
     struct Finished
@@ -170,17 +160,10 @@ namespace
     };
 }
 
+// Run where no display can be opened, on purpose.
 class HostWithoutDisplay : public testing::TestWithParam<BundleCase> {};
 
-class HostWebViewHelper : public testing::TestWithParam<BundleCase>
-{
-protected:
-    void SetUp() override
-    {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "needs an X display: run under xvfb-run";
-    }
-};
+class HostWebViewHelper : public EditorScenario {};
 
 //==============================================================================
 // A render, a scan or a validator: the editor is created where no display can
@@ -371,7 +354,5 @@ TEST_P (HostWebViewHelper, RunsWithoutDevelopmentLibraryNames)
     EXPECT_EQ (refused.loadFileAsString(), "") << "refused: " << refused.loadFileAsString();
 }
 
-static std::string bundleName (const testing::TestParamInfo<BundleCase>& param) { return param.param.name; }
-
-INSTANTIATE_TEST_SUITE_P (EndToEnd, HostWithoutDisplay, testing::ValuesIn (bundles), bundleName);
-INSTANTIATE_TEST_SUITE_P (EndToEnd, HostWebViewHelper, testing::ValuesIn (bundles), bundleName);
+INSTANTIATE_TEST_SUITE_P (EndToEnd, HostWithoutDisplay, testing::ValuesIn (builtBundles), bundleName);
+INSTANTIATE_TEST_SUITE_P (EndToEnd, HostWebViewHelper, testing::ValuesIn (builtBundles), bundleName);

@@ -3,6 +3,7 @@
 // writes on that pipe are recorded (see wire-tap/WireTap.c) while the test
 // host shows the editor, and read back here.
 
+#include "EditorScenario.h"
 #include "HostDriver.h"
 #include "editor/QuillarentEditor.h"
 
@@ -14,17 +15,6 @@
 
 namespace
 {
-    struct BundleCase
-    {
-        const char* name;
-        const char* path;
-    };
-
-    const BundleCase bundles[] = {
-        { "MidiEffect", QUILLARENT_MIDI_BUNDLE },
-        { "Instrument", QUILLARENT_INSTRUMENT_BUNDLE },
-    };
-
     // The framework's messages on the pipe: each a length (a size_t) and that
     // many bytes of JSON. What the helper writes starts with its window's id.
     struct Message
@@ -67,15 +57,7 @@ namespace
     }
 }
 
-class HostEditorWire : public testing::TestWithParam<BundleCase>
-{
-protected:
-    void SetUp() override
-    {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "needs an X display: run under xvfb-run";
-    }
-};
+class HostEditorWire : public EditorScenario {};
 
 TEST_P (HostEditorWire, PageFilesArriveWholeAndSmall)
 {
@@ -169,6 +151,4 @@ TEST_P (HostEditorWire, PageFilesArriveWholeAndSmall)
     EXPECT_LT ((double) answerBytes, 1.5 * (double) fileBytes);
 }
 
-static std::string bundleName (const testing::TestParamInfo<BundleCase>& param) { return param.param.name; }
-
-INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorWire, testing::ValuesIn (bundles), bundleName);
+INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorWire, testing::ValuesIn (builtBundles), bundleName);

@@ -4,6 +4,7 @@
 // by the web view, and the chord's quality is the only text in its face, so a
 // face that arrives late shows as a chord name missing its quality.
 
+#include "EditorScenario.h"
 #include "HostDriver.h"
 #include "ScreenReading.h"
 
@@ -13,17 +14,6 @@
 
 namespace
 {
-    struct BundleCase
-    {
-        const char* name;
-        const char* path;
-    };
-
-    const BundleCase bundles[] = {
-        { "MidiEffect", QUILLARENT_MIDI_BUNDLE },
-        { "Instrument", QUILLARENT_INSTRUMENT_BUNDLE },
-    };
-
     // Where the page puts things in the editor at its default size, 1280 x 852:
     // the chord's name, a setting's label and the keyboard's first octave.
     const juce::Rectangle<int> chordNameArea { 440, 195, 440, 80 };
@@ -91,15 +81,7 @@ namespace
     }
 }
 
-class HostEditorText : public testing::TestWithParam<BundleCase>
-{
-protected:
-    void SetUp() override
-    {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "needs an X display: run under xvfb-run";
-    }
-};
+class HostEditorText : public EditorScenario {};
 
 //==============================================================================
 // The first picture of the page that is drawn at all already has its words:
@@ -203,6 +185,4 @@ TEST_P (HostEditorText, ChordsWholeNameInEveryOpening)
     expectCleanExit (host);
 }
 
-static std::string bundleName (const testing::TestParamInfo<BundleCase>& param) { return param.param.name; }
-
-INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorText, testing::ValuesIn (bundles), bundleName);
+INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorText, testing::ValuesIn (builtBundles), bundleName);
