@@ -218,3 +218,44 @@ describe('piano keyboard: labels', () => {
     expect(key(w, name).get('span').attributes('class')).toBe(expected)
   })
 })
+
+describe('piano keyboard: a new chord', () => {
+  // Every attribute the page writes to the keyboard while the notes change.
+  async function writesFor(before: number[], after: number[], labels = 'all') {
+    const w = mount(PianoKeyboard, { props: { ...PAGE, labels, activeNotes: before }, attachTo: document.body })
+    const writes: string[] = []
+    const observer = new MutationObserver((records) => {
+      for (const r of records) {
+        const owner = (r.target as Element).closest('[aria-label]')?.getAttribute('aria-label') ?? 'keyboard'
+        writes.push(`${owner} ${r.attributeName}`)
+      }
+    })
+    observer.observe(w.element, { attributes: true, subtree: true })
+    await w.setProps({ activeNotes: after })
+    await new Promise((done) => setTimeout(done))
+    observer.disconnect()
+    w.unmount()
+    return writes.sort()
+  }
+
+  it('touches only the keys whose colour changes', async () => {
+    // C major to A minor: A3 lit, G4 dark; C4 and E4 stay held.
+    expect(await writesFor([60, 64, 67], [57, 60, 64])).toEqual([
+      'A3 aria-pressed',
+      'A3 class',
+      'A3 class',
+      'G4 aria-pressed',
+      'G4 class',
+      'G4 class',
+    ])
+  })
+
+  it('leaves every key alone when the list is new but the notes are the same', async () => {
+    expect(await writesFor([60, 64, 67], [60, 64, 67])).toEqual([])
+  })
+
+  it('rewrites no inline style', async () => {
+    const writes = await writesFor([36, 40, 43], [61, 65, 68, 71], 'octaves')
+    expect(writes.filter((w) => w.endsWith(' style'))).toEqual([])
+  })
+})
