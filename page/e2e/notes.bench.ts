@@ -158,6 +158,10 @@ test('main-thread cost of "midi-notes"', async ({ page }) => {
   lines.push('with style and layout:')
   for (const [name, s] of Object.entries(paced.scenarios)) lines.push('  ' + row(name, s.withLayout))
   lines.push('  ' + row('all', allLayout))
+  // What the browser itself spends on the DOM changes Vue made.
+  lines.push('style and layout alone:')
+  const browserPart = (s: { script: number[]; withLayout: number[] }) => s.withLayout.map((v, i) => v - s.script[i]!)
+  for (const [name, s] of Object.entries(paced.scenarios)) lines.push('  ' + row(name, browserPart(s)))
   lines.push(`long tasks (> 50 ms): ${paced.longTasks.length} ${JSON.stringify(paced.longTasks.map((d) => Math.round(d)))}`)
   lines.push(`long animation frames: ${paced.longFrames.length}`)
   lines.push(`child-list changes while the notes stay the same: ${JSON.stringify(paced.steadyChildListChanges)}`)
