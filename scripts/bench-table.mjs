@@ -153,6 +153,16 @@ const missed = rows.filter((r) => r[3] === 'missed').length
 console.log(`\n${rows.length - missed} of ${rows.length} goals met${missed ? `, ${missed} missed` : ''}.`)
 // Timings depend on what else the machine was doing.
 if (existsSync(join(folder, 'machine.txt'))) console.log(read('machine.txt').trim())
+{
+  // The browser's own floor here, for reading the page's per-event figure.
+  const letter = readJson('notes.json').emptyPageLetterMs
+  if (letter) {
+    console.log(
+      `Chromium here, one changed letter on an empty page with its layout: p95 ${ms(letter.afterPause.p95)} ` +
+        `after a 33 ms pause, ${ms(letter.busy.p95)} with the CPU kept busy.`,
+    )
+  }
+}
 if (existsSync(join(folder, 'host-failures.txt'))) {
   const failures = read('host-failures.txt').split('\n').filter(Boolean)
   console.log(`The test host ended abnormally in ${failures.length} run(s), each made again (logs in ${folder}):`)

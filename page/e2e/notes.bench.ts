@@ -166,6 +166,35 @@ test('main-thread cost of "midi-notes"', async ({ page }) => {
   lines.push(`long animation frames: ${paced.longFrames.length}`)
   lines.push(`child-list changes while the notes stay the same: ${JSON.stringify(paced.steadyChildListChanges)}`)
 
+  // The same browser on an almost empty page: what one changed letter and its
+  // layout cost here, after the 33 ms pause between events and with the CPU
+  // kept busy, so the page's figures can be read against this machine.
+  const emptyPage = await page.context().newPage()
+  await emptyPage.setContent('<div style="display: flex"><span>C</span></div>')
+  const floor = await emptyPage.evaluate(async () => {
+    const letter = document.querySelector('span')!.firstChild as Text
+    const measure = async (busy: boolean) => {
+      const times: number[] = []
+      for (let i = 0; i < 200; i++) {
+        const until = performance.now() + 33
+        if (busy) while (performance.now() < until);
+        else await new Promise((done) => setTimeout(done, 33))
+        const start = performance.now()
+        letter.nodeValue = i % 2 ? 'D' : 'C'
+        document.body.getBoundingClientRect()
+        times.push(performance.now() - start)
+      }
+      return times
+    }
+    return { afterPause: await measure(false), busy: await measure(true) }
+  })
+  await emptyPage.close()
+  lines.push(
+    'one changed letter on an empty page, with its layout: ' +
+      `after a 33 ms pause p50 ${ms(percentile(floor.afterPause, 50))} p95 ${ms(percentile(floor.afterPause, 95))}, ` +
+      `CPU kept busy p50 ${ms(percentile(floor.busy, 50))} p95 ${ms(percentile(floor.busy, 95))}`,
+  )
+
   // Heap: a fresh page without the observers above, a burst of events, each
   // in its own task, measured after a full GC.
   await page.reload()
@@ -220,6 +249,7 @@ test('main-thread cost of "midi-notes"', async ({ page }) => {
       withLayoutMs: figures(allLayout),
       longTasks: paced.longTasks.length,
       heapBytes: heap,
+      emptyPageLetterMs: { afterPause: figures(floor.afterPause), busy: figures(floor.busy) },
     }
     writeFileSync(jsonFile, JSON.stringify(summary, null, 2) + '\n')
   }
