@@ -49,8 +49,12 @@ ms() { echo $(( ($1 - $2) / 1000000 )); }
 pixels() { convert "$1" -crop "$2" +repage -fx "$3" -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0; }
 
 # The page's text, as the test host's timings look for it (Timings.cpp): a
-# setting's label, then the title and a panel's heading, each in its own face.
-first_text() { [ "$(pixels "$1" 160x26+110+266 'intensity>0.7?1:0')" -gt 150 ]; }
+# setting's label, light on the page's dark grey (a window not yet painted is
+# light all over), then the title and a panel's heading, each in its own face.
+first_text() {
+    [ "$(pixels "$1" 160x26+110+266 'intensity>0.7?1:0')" -gt 150 ] &&
+        [ "$(pixels "$1" 160x26+110+266 'intensity<0.4?1:0')" -gt 1000 ]
+}
 all_text() {
     [ "$(pixels "$1" 160x40+70+22 '(r>0.78&&g>0.5&&b<0.35)?1:0')" -gt 200 ] &&
         [ "$(pixels "$1" 145x20+447+110 'intensity>0.37?1:0')" -gt 200 ]
@@ -86,23 +90,33 @@ for ((n = 1; n <= runs; n++)); do
     helpers=" "
     start="$(now)"
     click_in "$selector" 776 608
-    window_ms=null first_ms=null all_ms=null
+    # Screenshots as fast as they can be taken, for 8 s after the window
+    # appears; read afterwards, so that reading them does not slow the taking.
+    window_ms=null first_ms=null all_ms=null top="" view="" shots=()
     while [ "$(ms "$(now)" "$start")" -lt 60000 ]; do
         for pid in $(pgrep -P "$ardour_pid" -f 'juce_gtkWebkitMain' || true); do
             case "$helpers" in *" $pid "*) ;; *) helpers="$helpers$pid " ;; esac
         done
-        top="$(xdotool search --onlyvisible --name ": $plugin \\(by " 2>/dev/null | head -1 || true)"
-        if [ -n "$top" ]; then
-            [ "$window_ms" != null ] || window_ms="$(ms "$(now)" "$start")"
-            view="$(xwininfo -tree -id "$top" 2>/dev/null | awk '/1280x852/ { print $1; exit }')"
-            if [ -n "$view" ] && import -window "$view" "$work/shot.png" 2>/dev/null; then
-                elapsed="$(ms "$(now)" "$start")"
-                if [ "$first_ms" = null ] && first_text "$work/shot.png"; then first_ms="$elapsed"; fi
-                if [ "$first_ms" != null ] && all_text "$work/shot.png"; then all_ms="$elapsed"; break; fi
-            fi
+        if [ -z "$top" ]; then
+            top="$(xdotool search --onlyvisible --name ": $plugin \\(by " 2>/dev/null | head -1 || true)"
+            [ -n "$top" ] && window_ms="$(ms "$(now)" "$start")"
         fi
-        sleep 0.05
+        if [ -n "$top" ] && [ -z "$view" ]; then
+            view="$(xwininfo -tree -id "$top" 2>/dev/null | awk '/1280x852/ { print $1; exit }')"
+        fi
+        if [ -n "$view" ]; then
+            elapsed="$(ms "$(now)" "$start")"
+            import -window "$view" "$work/shot-$elapsed.png" 2>/dev/null && shots+=("$elapsed")
+            [ "$elapsed" -gt $((window_ms + 8000)) ] && break
+        else
+            sleep 0.02
+        fi
     done
+    for elapsed in "${shots[@]}"; do
+        if [ "$first_ms" = null ] && first_text "$work/shot-$elapsed.png"; then first_ms="$elapsed"; fi
+        if [ "$first_ms" != null ] && all_text "$work/shot-$elapsed.png"; then all_ms="$elapsed"; break; fi
+    done
+    rm -f "$work"/shot-*.png
     count=$(echo $helpers | wc -w)
 
     "$kit/gui.sh" stop >/dev/null 2>&1 || true
