@@ -21,6 +21,7 @@ public:
     ~HostDriver();
 
     bool isRunning() const noexcept { return pid > 0; }
+    int processId() const noexcept { return pid; }
 
     // The reply to the opening of the editor, which the host does first.
     const juce::String& openingReply() const noexcept { return opening; }

@@ -354,5 +354,40 @@ TEST_P (HostWebViewHelper, RunsWithoutDevelopmentLibraryNames)
     EXPECT_EQ (refused.loadFileAsString(), "") << "refused: " << refused.loadFileAsString();
 }
 
+//==============================================================================
+// WebKit belongs to the helper: the host's own process, a DAW's in real use,
+// loads none of it, also with the page on screen.
+TEST_P (HostWebViewHelper, HostProcessLoadsNoWebKit)
+{
+    HostDriver host (GetParam().path);
+    ASSERT_TRUE (host.openingReply().startsWith ("open 1280x852")) << host.openingReply();
+    waitForPage (host);
+
+    const auto maps = juce::File ("/proc/" + juce::String (host.processId()) + "/maps").loadFileAsString();
+    ASSERT_TRUE (maps.contains ("Quillarent")) << "the plug-in is not in the host's maps";
+
+    for (const auto* library : { "libwebkit2gtk", "libjavascriptcoregtk", "libgtk-3" })
+        EXPECT_FALSE (maps.contains (library)) << library << " is loaded into the host";
+
+    expectCleanExit (host);
+}
+
+//==============================================================================
+// A system without WebKitGTK: the helper ends by itself, and the host goes on
+// with a blank view and closes it cleanly.
+TEST_P (HostWebViewHelper, WithoutWebKitTheHostGoesOn)
+{
+    const HostLaunch launch { QUILLARENT_VST3_HOST,
+                              { juce::String ("LD_PRELOAD=") + QUILLARENT_REFUSE_DEV_LIBRARY_NAMES,
+                                "QUILLARENT_REFUSE_WEBKIT=1" } };
+
+    HostDriver host (GetParam().path, {}, launch);
+    ASSERT_TRUE (host.openingReply().startsWith ("open 1280x852")) << host.openingReply();
+    EXPECT_TRUE (host.send ("wait-helpers 30").startsWith ("helpers gone"));
+    EXPECT_EQ (host.send ("size"), "size 1280x852 resizable=1");
+    EXPECT_EQ (host.send ("close", 60.0), "closed");
+    expectCleanExit (host);
+}
+
 INSTANTIATE_TEST_SUITE_P (EndToEnd, HostWithoutDisplay, testing::ValuesIn (builtBundles), bundleName);
 INSTANTIATE_TEST_SUITE_P (EndToEnd, HostWebViewHelper, testing::ValuesIn (builtBundles), bundleName);
