@@ -348,6 +348,21 @@ TEST_P (HostEditorNotes, LiveNotesShowTheChordAndReleaseDimsIt)
     });
     EXPECT_TRUE (chordNameOn (next).startsWith ("Am")) << chordNameOn (next);
 
+    // A chord of the same size in its place, as block chords arrive, then a
+    // release: the dimmed name is the last chord played, not the one before.
+    ASSERT_EQ (host.send ("notes 62,65,69"), "holding 62,65,69");
+    screen.waitFor ("same size", [&] (const juce::Image& image)
+    {
+        return amberInChordName (image) > 50 && chordNameOn (image).startsWith ("Dm");
+    });
+
+    ASSERT_EQ (host.send ("notes -"), "holding");
+    const auto kept = screen.waitFor ("kept", [&] (const juce::Image& image)
+    {
+        return amberInChordName (image) == 0 && chordNameOn (image).startsWith ("Dm");
+    });
+    EXPECT_TRUE (chordNameOn (kept).startsWith ("Dm")) << chordNameOn (kept);
+
     expectCleanExit (host);
 }
 

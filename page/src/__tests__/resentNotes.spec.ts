@@ -66,3 +66,21 @@ describe('the same notes sent again', () => {
     wrapper.unmount()
   })
 })
+
+describe('the chord kept after release', () => {
+  it('is the last one played when block chords of one size replace each other', async () => {
+    const wrapper = await mountWithNotes([60, 64, 67])
+    for (const notes of [[62, 65, 69], [62, 65, 69], [62, 65, 69]]) {
+      useNotesStore().setActiveNotes(notes)
+      await nextTick()
+    }
+    useNotesStore().setActiveNotes([])
+    await nextTick()
+    await new Promise((done) => setTimeout(done, 150))
+    await nextTick()
+    const name = wrapper.find('span.font-display.text-4xl')
+    expect(name.text()).toBe('Dmin')
+    expect(name.find('span').classes()).toContain('text-taupe-600')
+    wrapper.unmount()
+  })
+})

@@ -1,4 +1,5 @@
 import { computed, onScopeDispose, ref, shallowRef, watch, type ComputedRef, type Ref } from 'vue'
+import { keepIfSame } from './sameList'
 
 /** The analysis values the chord display shows, held after the keys are released. */
 export interface HeldChord {
@@ -26,6 +27,19 @@ export interface ChordHold {
 const HOLD_MIN_NOTES = 3
 /** Delay before the kept chord comes back, so quick re-voicings do not flash it. */
 const HOLD_DELAY_MS = 100
+
+/** The values whose change means the held notes changed. */
+const TRACKED: readonly (keyof HeldChord)[] = [
+  'rootNote',
+  'chordQuality',
+  'bassNote',
+  'isInversion',
+  'lowestNote',
+  'individualNotes',
+  'octaveRange',
+  'inversionLabel',
+  'noteCount',
+]
 
 function emptyChord(): HeldChord {
   return {
@@ -71,23 +85,27 @@ export function useChordHold(live: HoldSource): ChordHold {
     }
   }
 
-  // The plug-in resends the same notes every 33 ms; only a change of count
-  // matters here, and the watch only runs on one.
-  watch(
-    () => live.noteCount.value,
-    (count) => {
-      cancelTimer()
-      if (count > 0) {
-        ghost.value = false
-        if (count >= HOLD_MIN_NOTES) snapshot.value = capture()
-      } else if (count === 0 && snapshot.value.noteCount >= HOLD_MIN_NOTES) {
-        timer = setTimeout(() => {
-          timer = undefined
-          ghost.value = true
-        }, HOLD_DELAY_MS)
-      }
-    },
+  // Any change of what is held runs the watch: a host playing block chords
+  // swaps one chord for another of the same size in one block, and the chord
+  // kept after release must be the last one played. The plug-in resends the
+  // same notes every 33 ms; values equal item by item keep the previous list,
+  // so a resent list runs nothing.
+  const held = computed((previous?: readonly unknown[]) =>
+    keepIfSame(previous, TRACKED.map((key) => live[key].value)),
   )
+  watch(held, () => {
+    const count = live.noteCount.value
+    cancelTimer()
+    if (count > 0) {
+      ghost.value = false
+      if (count >= HOLD_MIN_NOTES) snapshot.value = capture()
+    } else if (snapshot.value.noteCount >= HOLD_MIN_NOTES) {
+      timer = setTimeout(() => {
+        timer = undefined
+        ghost.value = true
+      }, HOLD_DELAY_MS)
+    }
+  })
   onScopeDispose(cancelTimer)
 
   const isGhost = computed(() => ghost.value && snapshot.value.noteCount >= HOLD_MIN_NOTES)

@@ -119,7 +119,19 @@ describe('hold after release', () => {
       'two three-note chords exchanged within one update',
       [chord('C', 'E', 'G'), chord('D', 'F', 'A'), chord(), 100],
       true,
-      ['C', 'E', 'G'],
+      ['D', 'F', 'A'],
+    ],
+    [
+      'block chords of one size, the last resent before release',
+      [chord('C', 'E', 'G', 'B'), chord('G', 'B', 'D', 'F'), chord('G', 'B', 'D', 'F'), chord(), 100],
+      true,
+      ['G', 'B', 'D', 'F'],
+    ],
+    [
+      'a four-note chord with one note swapped, then released one note at a time',
+      [chord('C', 'E', 'G', 'B'), chord('C', 'E', 'G', 'A'), chord('E', 'G', 'A'), chord('G', 'A'), chord(), 100],
+      true,
+      ['E', 'G', 'A'],
     ],
     ['one or two notes before any chord', [chord('C'), chord('C', 'E'), chord(), 1000], false, []],
     ['a rise back to three notes taking a new snapshot', [chord('C', 'E', 'G'), chord('F', 'A'), chord('F', 'A', 'C'), chord(), 100], true, ['F', 'A', 'C']],
@@ -140,7 +152,7 @@ describe('hold after release', () => {
     expect(hold.isGhost.value).toBe(false)
   })
 
-  it('ignores updates that keep the count, so the resent list restarts nothing', async () => {
+  it('ignores a resent list, so it restarts nothing', async () => {
     start()
     await play(chord('C', 'E', 'G'))
     await play(chord())
