@@ -1,5 +1,9 @@
 #include "Settings.h"
 
+#include "StateBlock.h"
+
+#include <cmath>
+
 namespace Settings
 {
     const std::array<Entry, 5>& record()
@@ -26,8 +30,26 @@ namespace Settings
     {
         auto object = std::make_unique<juce::DynamicObject>();
 
+        // Text that is not whole UTF-8 (a surrogate or a code point past
+        // U+10FFFF taken from a character reference) would reach the page as
+        // bytes that are not text.
+        auto isReadable = [] (const juce::var& value)
+        {
+            if (! isStorableValue (value))
+                return false;
+
+            if (! value.isString())
+                return true;
+
+            const auto text = value.toString();
+            return StateBlock::isWellFormedUtf8 ({ text.toRawUTF8(), text.getNumBytesAsUTF8() });
+        };
+
         for (const auto& entry : record())
-            object->setProperty (entry.id, tree.getProperty (entry.id));
+        {
+            const auto& value = tree.getProperty (entry.id);
+            object->setProperty (entry.id, isReadable (value) ? value : juce::var());
+        }
 
         return juce::var (object.release());
     }
@@ -46,6 +68,9 @@ namespace Settings
             return isStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
         };
 
+        if (name.startsWith (binaryNamePrefix))
+            return false;
+
         auto p = name.getCharPointer();
 
         if (! isStart (*p))
@@ -60,7 +85,8 @@ namespace Settings
 
     bool isStorableValue (const juce::var& value)
     {
-        return value.isString() || value.isBool() || value.isInt() || value.isInt64() || value.isDouble();
+        return value.isString() || value.isBool() || value.isInt() || value.isInt64()
+                || (value.isDouble() && std::isfinite ((double) value));
     }
 
     void apply (juce::ValueTree& tree, const juce::var& settings)

@@ -3,9 +3,12 @@
 // A restore must either leave the state as it was, or produce a state that
 // saves and restores to itself: restoring the saved block, in this processor
 // or a new one, gives the same block again. A restore never touches the
-// held-note table. The same bytes, read as a record the page sends, are
-// applied to a new processor: whatever its names and values, the state saved
-// after it restores, in a new processor, to a state that saves the same block.
+// held-note table, and it runs on a thread with a small stack, as a host's
+// worker thread may be, so that deep recursion shows at a size the fuzzer
+// reaches. After it the page's "getSettings" still answers JSON with the five
+// keys. The same bytes, read as a record the page sends, are applied to a new
+// processor: whatever its names and values, the state saved after it
+// restores, in a new processor, to a state that saves the same block.
 // Any violation aborts, so libFuzzer keeps the input.
 
 #include "FuzzerFramework.h"
@@ -50,9 +53,50 @@ namespace
         return block;
     }
 
+    // Hosts restore on threads of their own, whose stacks may be far smaller
+    // than a main thread's 8 MB.
+    constexpr size_t restoreStackBytes = 256 * 1024;
+
+    void restoreOnWorkerThread (QuillarentProcessor& processor, const void* data, int size)
+    {
+        struct Restore final : juce::Thread
+        {
+            Restore (QuillarentProcessor& p, const void* d, int s)
+                : juce::Thread ("restore", restoreStackBytes), processor (p), data (d), size (s) {}
+
+            void run() override { processor.setStateInformation (data, size); }
+
+            QuillarentProcessor& processor;
+            const void* data;
+            int size;
+        };
+
+        Restore thread (processor, data, size);
+
+        if (! thread.startThread())
+            std::abort();
+
+        thread.waitForThreadToExit (-1);
+    }
+
     void restore (QuillarentProcessor& processor, const juce::MemoryBlock& block)
     {
-        processor.setStateInformation (block.getData(), (int) block.getSize());
+        restoreOnWorkerThread (processor, block.getData(), (int) block.getSize());
+    }
+
+    // What the page's settings call receives: JSON of an object with exactly
+    // the five keys, in UTF-8.
+    void checkSettingsAnswer (QuillarentProcessor& processor)
+    {
+        const auto text = juce::JSON::toString (processor.getSettings(), true);
+        const auto bytes = juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        juce::var parsed;
+
+        if (! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8())
+            || ! juce::JSON::parse (text, parsed).wasOk()
+            || parsed.getDynamicObject() == nullptr
+            || parsed.getDynamicObject()->getProperties().size() != (int) Settings::record().size())
+            fail ("the settings answer is not JSON of the five keys", bytes, bytes);
     }
 
     std::vector<int> heldList (const HeldNotes& notes)
@@ -162,10 +206,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto heldBefore = heldList (processor.heldNotes);
     const auto before = saved (processor);
 
-    processor.setStateInformation (data, (int) size);
+    restoreOnWorkerThread (processor, data, (int) size);
 
     if (heldList (processor.heldNotes) != heldBefore)
         fail ("restore changed the held notes", before, saved (processor));
+
+    checkSettingsAnswer (processor);
 
     checkAppliedRecordRestores (data, size);
 

@@ -43,6 +43,18 @@ namespace
         return PluginSession::withComponentState (session.saveState(), component);
     }
 
+    // The host's saved state with the component's block holding the given
+    // text as it is, parsed by nobody on the way.
+    juce::MemoryBlock hostStateWithText (PluginSession& session, const std::string& text)
+    {
+        juce::MemoryOutputStream component;
+        component.writeInt (0x21324356);
+        component.writeInt ((int) text.size());
+        component.write (text.data(), text.size());
+        component.writeByte (0);
+        return PluginSession::withComponentState (session.saveState(), component.getMemoryBlock());
+    }
+
     juce::String componentXml (PluginSession& session)
     {
         const auto block = PluginSession::componentState (session.saveState());
@@ -236,6 +248,45 @@ TEST_P (BundleState, HostileTrailerIsIgnored)
         ASSERT_NE (session, nullptr);
         session->restoreState (PluginSession::withComponentState (session->saveState(), component.getMemoryBlock()));
         EXPECT_EQ (componentXml (*session), xml);
+    }
+}
+
+// Project states that the processor never writes and the framework cannot
+// read safely: an attribute named with the binary prefix, read as binary data
+// sized by its text ("-1." asks for all of memory, and the exception ended the
+// host), and deep nesting, which overflowed the stack of the framework's
+// recursive XML reader. The host survives; the binary attribute is dropped
+// and the rest restored, the nested state ignored.
+TEST_P (BundleState, HostileSettingsBlocksDoNotEndTheHost)
+{
+    const std::string settings = "<Parameters enharmonic=\"flats\" showInversions=\"0\" keyLabels=\"all\" "
+                                 "maxAlternatives=\"3\" showHelpBar=\"1\"/>";
+    std::string deep = "<Parameters>";
+
+    for (int i = 0; i < 30000; ++i)
+        deep += "<a>";
+
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* restoredXml; // nullptr: the state stays as it was
+    } cases[] = {
+        { "binary attribute", "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters enharmonic=\"flats\" base64:x=\"-1.\"/>",
+          "<Parameters enharmonic=\"flats\"/>" },
+        { "binary setting", "<Parameters base64:enharmonic=\"1.V.\" keyLabels=\"all\"/>", "<Parameters keyLabels=\"all\"/>" },
+        { "deep nesting", deep, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto session = load (GetParam());
+        ASSERT_NE (session, nullptr);
+        session->restoreState (hostStateWithXml (*session, settings));
+
+        session->restoreState (hostStateWithText (*session, c.text));
+        EXPECT_EQ (componentXml (*session), c.restoredXml != nullptr ? juce::String (c.restoredXml) : juce::String (settings));
     }
 }
 

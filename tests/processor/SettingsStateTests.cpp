@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
 
 namespace
 {
@@ -364,6 +365,12 @@ static std::vector<BadRecord> badRecords()
         { "NullForASetting", withValue ("showHelpBar", juce::var()), with (4, "0") },
         { "UndefinedForASetting", withValue ("maxAlternatives", juce::var::undefined()), with (3, "10") },
         { "BinaryForASetting", withValue ("showInversions", juce::var (juce::MemoryBlock ("ab", 2))), with (1, "1") },
+        { "InfinityForASetting", withValue ("maxAlternatives", std::numeric_limits<double>::infinity()), with (3, "10") },
+        // Saved as an attribute that the framework reads back as binary data
+        // sized by its text: "-1." asks for all of memory.
+        { "BinaryPrefix", withBadKey (R"("base64:x": "-1.")"), applied },
+        { "BinaryPrefixOfASetting", withBadKey (R"("base64:enharmonic": "1.V.")"), applied },
+        { "BinaryPrefixAlone", withBadKey (R"("base64:": "")"), applied },
     };
 }
 
@@ -415,4 +422,71 @@ TEST (ProcessorState, ANonAsciiNameCanMakeTheSavedStateUnreadable)
     std::setlocale (LC_CTYPE, restoreLocale.c_str());
 
     EXPECT_EQ (fresh.treeState.state["enharmonic"].toString(), "sharps");
+}
+
+// Whatever the tree holds, "getSettings" answers JSON that the page can read:
+// exactly the five keys, each value one the page can take or null, which it
+// reads as "use the default". The framework's JSON writer writes binary data
+// and undefined unquoted, and text holding a surrogate or a code point past
+// U+10FFFF as bytes that are not UTF-8.
+struct TreeValue
+{
+    const char* name;
+    juce::var value;
+    const char* json;
+
+    friend void PrintTo (const TreeValue& v, std::ostream* os) { *os << v.name; }
+};
+
+class ProcessorGetSettings : public testing::TestWithParam<TreeValue> {};
+
+TEST_P (ProcessorGetSettings, AnswersFiveReadableKeys)
+{
+    QuillarentProcessor processor ({ "Quillarent", false });
+    processor.treeState.state.setProperty (SettingIds::keyLabels, GetParam().value, nullptr);
+
+    const auto text = juce::JSON::toString (processor.getSettings(), true);
+    ASSERT_TRUE (juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8()));
+
+    juce::var parsed;
+    ASSERT_TRUE (juce::JSON::parse (text, parsed).wasOk()) << text;
+    ASSERT_NE (parsed.getDynamicObject(), nullptr) << text;
+
+    juce::StringArray keys;
+
+    for (const auto& property : parsed.getDynamicObject()->getProperties())
+        keys.add (property.name.toString());
+
+    EXPECT_EQ (keys.joinIntoString (","), "enharmonic,showInversions,keyLabels,maxAlternatives,showHelpBar");
+    EXPECT_EQ (juce::JSON::toString (parsed["keyLabels"]), juce::String::fromUTF8 (GetParam().json)) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, ProcessorGetSettings, testing::ValuesIn (std::vector<TreeValue> {
+    { "Text", "all", "\"all\"" },
+    { "TextWithQuotesAndControls", juce::String ("a\"b\\c\x01"), "\"a\\\"b\\\\c\\u0001\"" },
+    { "NonAsciiText", juce::String::fromUTF8 ("fl\xc3\xa5ts"), "\"fl\xc3\xa5ts\"" },
+    { "Integer", 3, "3" },
+    { "LargeInteger", (juce::int64) 1 << 40, "1099511627776" },
+    { "Number", 2.5, "2.5" },
+    { "Boolean", true, "true" },
+    { "Void", juce::var(), "null" },
+    { "Binary", juce::var (juce::MemoryBlock ("1.V.", 4)), "null" },
+    { "EmptyBinary", juce::var (juce::MemoryBlock()), "null" },
+    { "Undefined", juce::var::undefined(), "null" },
+    { "Infinity", std::numeric_limits<double>::infinity(), "null" },
+    { "NotANumber", std::numeric_limits<double>::quiet_NaN(), "null" },
+    { "Object", juce::var (new juce::DynamicObject()), "null" },
+    { "List", juce::var (juce::Array<juce::var> { 1, 2 }), "null" },
+    { "LoneSurrogate", juce::String::charToString (0xd800), "null" },
+    { "PastLastCodePoint", juce::String::charToString (0x110000), "null" },
+}), [] (const auto& info) { return std::string (info.param.name); });
+
+// A restored state that held the binary value: the page still gets a record.
+TEST (ProcessorGetSettings, AfterRestoringABinaryValue)
+{
+    QuillarentProcessor processor ({ "Quillarent", false });
+    restore (processor, blockWithText ("<Parameters base64:enharmonic=\"1.V.\" showHelpBar=\"1\"/>"));
+
+    const auto text = juce::JSON::toString (processor.getSettings(), true);
+    EXPECT_EQ (text, R"({"enharmonic": null, "showInversions": null, "keyLabels": null, "maxAlternatives": null, "showHelpBar": "1"})");
 }

@@ -12,8 +12,11 @@
 //    framework's parser loops for ever.
 //  - An unknown entity starting with '<' in an element's text: the parser
 //    parses the entity's name as elements and reads past its end.
+//  - Deep nesting: the framework's XML reader calls itself for each level and
+//    overflows the stack.
 // None of these is anything the processor writes: it writes a declaration,
-// elements and attributes, and escapes '<' and '&' in values.
+// elements and attributes, and escapes '<' and '&' in values; its element has
+// no children.
 namespace
 {
     juce::MemoryBlock saved (QuillarentProcessor& p)
@@ -43,6 +46,23 @@ namespace
     std::string attribute (const std::string& value)
     {
         return "<Parameters enharmonic=\"" + value + "\"/>";
+    }
+
+    std::string repeated (const std::string& text, int times)
+    {
+        std::string result;
+
+        for (int i = 0; i < times; ++i)
+            result += text;
+
+        return result;
+    }
+
+    // The root, then levels - 1 elements each inside the one before, opened
+    // by the given tag and closed again, all of them.
+    std::string nested (int levels, const std::string& openTag = "<a>")
+    {
+        return "<Parameters enharmonic=\"flats\">" + repeated (openTag, levels - 1) + repeated ("</a>", levels - 1) + "</Parameters>";
     }
 }
 
@@ -98,6 +118,11 @@ static std::vector<HostileBlock> hostileBlocks()
         { "DocumentTypeWithEntity",   blockWithBytes ("<!DOCTYPE Parameters [<!ENTITY e \"<x/>\">]><Parameters>&e;</Parameters>") },
         { "Comment",                  blockWithBytes ("<Parameters enharmonic=\"flats\"><!-- note --></Parameters>") },
         { "CharacterData",            blockWithBytes ("<Parameters enharmonic=\"flats\"><![CDATA[x]]></Parameters>") },
+        { "NestedThirtyThousandDeep", blockWithBytes ("<Parameters>" + repeated ("<a>", 30000)) },
+        { "NestedOneLevelTooDeep",    blockWithBytes (nested (9)) },
+        { "NestedWithTagsInValues",   blockWithBytes (nested (9, "<a x=\"></\">")) },
+        { "NestedAfterEndTagInValue", blockWithBytes (nested (9, "<a x='/>'>")) },
+        { "NestedAfterTextOfQuotes",  blockWithBytes (nested (9, "\"<a>")) },
     };
 }
 
@@ -127,3 +152,66 @@ TEST (ProcessorStateRobustness, EveryReferenceTheWriterUsesIsRestored)
 
     EXPECT_EQ (processor.treeState.state["enharmonic"].toString(), juce::String::fromUTF8 ("&\"'<>\n\xc3\xa9" "A"));
 }
+
+// A state of the processor's kind with a few levels of children, as a later
+// version might save: it restores as before, children and all.
+TEST (ProcessorStateRobustness, NestingWithinEightLevelsIsRestored)
+{
+    QuillarentProcessor processor ({ "Quillarent", false });
+    const auto block = blockWithBytes (nested (8, "<a b=\"1\">"));
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    auto tree = processor.treeState.state;
+    EXPECT_EQ (tree["enharmonic"].toString(), "flats");
+
+    for (int level = 2; level <= 8; ++level)
+    {
+        ASSERT_EQ (tree.getNumChildren(), 1) << "level " << level;
+        tree = tree.getChild (0);
+        EXPECT_EQ (tree["b"].toString(), "1");
+    }
+
+    EXPECT_EQ (tree.getNumChildren(), 0);
+}
+
+// The framework reads an attribute named with the binary prefix as binary data
+// sized by its text: "-1." asked for all of memory and the exception ended the
+// host; "1.V." restored as binary data that the page could not read. Such an
+// attribute is dropped and everything else in the block restored.
+struct BinaryAttributeBlock
+{
+    const char* name;
+    std::string text;
+    const char* restoredXml;
+
+    friend void PrintTo (const BinaryAttributeBlock& b, std::ostream* os) { *os << b.name; }
+};
+
+class ProcessorStateBinaryAttribute : public testing::TestWithParam<BinaryAttributeBlock> {};
+
+TEST_P (ProcessorStateBinaryAttribute, IsDroppedAndTheRestRestored)
+{
+    QuillarentProcessor processor ({ "Quillarent", false });
+    const auto block = blockWithBytes (GetParam().text);
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    const auto xml = processor.treeState.state.createXml();
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()), GetParam().restoredXml);
+
+    const auto settings = juce::JSON::toString (processor.getSettings(), true);
+    EXPECT_TRUE (juce::JSON::parse (settings).isObject()) << settings;
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, ProcessorStateBinaryAttribute, testing::ValuesIn (std::vector<BinaryAttributeBlock> {
+    { "AllOfMemory", "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters base64:x=\"-1.\"/>", "<Parameters/>" },
+    { "AllOfMemoryBesideSettings", "<Parameters enharmonic=\"flats\" base64:x=\"-1.\" showHelpBar=\"1\"/>",
+      "<Parameters enharmonic=\"flats\" showHelpBar=\"1\"/>" },
+    { "BinarySetting", "<Parameters base64:enharmonic=\"1.V.\" keyLabels=\"all\"/>", "<Parameters keyLabels=\"all\"/>" },
+    { "BinaryBesideTheSameSetting", "<Parameters enharmonic=\"flats\" base64:enharmonic=\"1.V.\"/>",
+      "<Parameters enharmonic=\"flats\"/>" },
+    { "SeveralAndRepeated", "<Parameters base64:a=\"1.V.\" keyLabels=\"all\" base64:a=\"-1.\" base64:=\"\" base64:b=\"2.\"/>",
+      "<Parameters keyLabels=\"all\"/>" },
+    { "InAChild", "<Parameters keyLabels=\"all\"><c base64:x=\"-1.\" d=\"1\"/></Parameters>",
+      "<Parameters keyLabels=\"all\"><c d=\"1\"/></Parameters>" },
+}), [] (const auto& info) { return std::string (info.param.name); });
