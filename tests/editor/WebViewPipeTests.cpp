@@ -2,7 +2,8 @@
 // the plug-in's side by the test: each built bundle's own helper code, run as
 // the editor runs it, on an X display. A message on the pipe is a length (a
 // size_t, the count of bytes that follow) and that many bytes of UTF-8 JSON.
-// Text outside ASCII must cross whole in both directions.
+// Text outside ASCII must cross whole in both directions: into the page, and
+// from the page back to the plug-in.
 
 #include "EditorScenario.h"
 
@@ -170,9 +171,10 @@ namespace
 
 class WebViewPipe : public EditorScenario {};
 
-// A script holding "ø, å, €, 𝄞" runs in the page, and its value (the same
-// text) comes back as the evaluation's result. It arrives whole, and each
-// message stands alone: the one after it is read as it was sent.
+// A script holding "ø, å, €, 𝄞" runs in the page: the page posts that text
+// back to the plug-in, and the script's value (the same text) comes back as
+// the evaluation's result. Both arrive whole, and each message stands alone:
+// the one after it is read as it was sent.
 TEST_P (WebViewPipe, TextOutsideAsciiCrossesWholeBothWays)
 {
     const auto library = libraryIn (GetParam());
@@ -188,12 +190,15 @@ TEST_P (WebViewPipe, TextOutsideAsciiCrossesWholeBothWays)
     ASSERT_TRUE (helper.readWindowId (60.0)) << "the helper did not start";
 
     const juce::String text (juce::CharPointer_UTF8 ("\xc3\xb8, \xc3\xa5, \xe2\x82\xac, \xf0\x9d\x84\x9e"));
-    ASSERT_TRUE (helper.send ("evaluateJavascript", object ({ { "script", text.quoted ('\'') }, { "requireCallback", true } })));
+    const auto script = "window.webkit.messageHandlers.__JUCE__.postMessage (" + text.quoted ('\'') + "); "
+                        + text.quoted ('\'');
+
+    ASSERT_TRUE (helper.send ("evaluateJavascript", object ({ { "script", script }, { "requireCallback", true } })));
     ASSERT_TRUE (helper.send ("evaluateJavascript", object ({ { "script", "'after'" }, { "requireCallback", true } })));
 
-    juce::StringArray results;
+    juce::StringArray posted, results;
 
-    while (results.size() < 2)
+    while (results.size() < 2 || posted.isEmpty())
     {
         const auto message = helper.receive (30.0);
 
@@ -203,15 +208,19 @@ TEST_P (WebViewPipe, TextOutsideAsciiCrossesWholeBothWays)
         const auto command = message->getProperty ("cmd", {}).toString();
         const auto params = message->getProperty ("params", {});
 
-        if (command == "evaluateJavascriptCallbackParams")
+        if (command == "invokeCallback")
+            posted.add (params.toString());
+        else if (command == "evaluateJavascriptCallbackParams")
             results.add (params.getProperty ("payload", {}).toString());
         else if (command == "pageAboutToLoad")
             helper.send ("decision", object ({ { "decision_id", params.getProperty ("decision_id", 0) }, { "allow", true } }));
     }
 
-    ASSERT_EQ (results.size(), 2) << "messages from the helper went missing; results: " << results.joinIntoString (" | ");
+    ASSERT_EQ (results.size(), 2) << "messages from the helper went missing; results: " << results.joinIntoString (" | ")
+                                  << "; posted: " << posted.joinIntoString (" | ");
     EXPECT_EQ (results[0], text) << "the page ran the script's text as other characters";
     EXPECT_EQ (results[1], "after");
+    EXPECT_EQ (posted.joinIntoString (" | "), text) << "the page's message reached the plug-in as other characters";
 }
 
 INSTANTIATE_TEST_SUITE_P (EndToEnd, WebViewPipe, testing::ValuesIn (builtBundles), bundleName);
