@@ -183,6 +183,29 @@ namespace
         return file;
     }
 
+    // Saves the host's state into the file until its XML holds the text (a
+    // change the page sends arrives a little later) or the time is up; the
+    // last reply.
+    juce::String saveUntilItHolds (HostDriver& host, const juce::File& file, const juce::String& text)
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
+
+        for (;;)
+        {
+            const auto saved = host.send ("save " + file.getFullPathName());
+
+            if (saved.contains (text) || juce::Time::getMillisecondCounterHiRes() > deadline)
+                return saved;
+
+            juce::Thread::sleep (100);
+        }
+    }
+
+    juce::String clickAt (HostDriver& host, juce::Point<int> p)
+    {
+        return host.send ("click " + juce::String (p.x) + "," + juce::String (p.y));
+    }
+
     // "memory host=<kB> fds=<n> <name>:<pid>=<kB> ...": the host's resident
     // memory and descriptors, and the framework's helper processes' memory
     // (WebKit's own processes apart).
@@ -400,24 +423,11 @@ TEST_P (HostEditorSettings, ClickedSwitchReachesTheProcessorAndTheSavedState)
     ASSERT_EQ (host.send ("notes 58,62,65,69"), "holding 58,62,65,69");
     screen.waitFor ("sharps", showsSharps);
 
-    const auto clicked = host.send ("click " + juce::String (Layout::enharmonicSwitch.x) + ","
-                                    + juce::String (Layout::enharmonicSwitch.y));
+    const auto clicked = clickAt (host, Layout::enharmonicSwitch);
     ASSERT_TRUE (clicked.startsWith ("clicked")) << clicked;
 
     // The page sends the change through "updateSettings"; the next save holds it.
-    juce::String saved;
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
-
-    for (;;)
-    {
-        saved = host.send ("save " + stateFile.getFullPathName());
-
-        if (saved.contains ("enharmonic=\"flats\"") || juce::Time::getMillisecondCounterHiRes() > deadline)
-            break;
-
-        juce::Thread::sleep (100);
-    }
-
+    const auto saved = saveUntilItHolds (host, stateFile, "enharmonic=\"flats\"");
     EXPECT_TRUE (saved.contains ("enharmonic=\"flats\"")) << saved;
     EXPECT_TRUE (saved.contains ("showInversions=\"1\" keyLabels=\"octaves\" maxAlternatives=\"10\" showHelpBar=\"0\"")) << saved;
 
@@ -431,6 +441,41 @@ TEST_P (HostEditorSettings, ClickedSwitchReachesTheProcessorAndTheSavedState)
     expectOpenedAtDefaultSize (next);
     EXPECT_TRUE (next.send ("save " + stateFile.getFullPathName()).contains ("enharmonic=\"flats\""));
     expectCleanExit (next);
+}
+
+// A restored setting holding a character outside ASCII: the page's load of
+// the settings still completes (the restored help bar shows; the value the
+// page cannot use falls back to its default) and a later click is saved. The
+// answer once reached the page cut short, the load never completed and no
+// change was saved again.
+TEST_P (HostEditorSettings, TextOutsideAsciiRestoredBeforeOpeningLoadsAndSaves)
+{
+    const auto state = savedStateWith (GetParam(), juce::CharPointer_UTF8 ("<Parameters enharmonic=\"fl\xc3\xa5ts\" showInversions=\"1\" "
+                                                                          "keyLabels=\"octaves\" maxAlternatives=\"10\" "
+                                                                          "showHelpBar=\"1\"/>"));
+    ASSERT_TRUE (state.existsAsFile());
+
+    HostDriver host (GetParam().path, { "--state", state.getFullPathName() });
+    expectOpenedAtDefaultSize (host);
+    waitForPage (host);
+    Screen screen (host);
+
+    const auto showsHelpBar = [] (const juce::Image& image)
+    {
+        return ScreenReading::readAll (image).contains ("Hover over elements");
+    };
+
+    const auto loaded = screen.waitFor ("help-bar", showsHelpBar);
+    EXPECT_TRUE (showsHelpBar (loaded)) << ScreenReading::readAll (loaded);
+
+    const auto clicked = clickAt (host, Layout::enharmonicSwitch);
+    ASSERT_TRUE (clicked.startsWith ("clicked")) << clicked;
+
+    const auto saved = saveUntilItHolds (host, screen.folder.getChildFile ("state.bin"), "enharmonic=\"flats\"");
+    EXPECT_TRUE (saved.contains ("enharmonic=\"flats\"")) << saved;
+    EXPECT_TRUE (saved.contains ("showHelpBar=\"1\"")) << saved;
+
+    expectCleanExit (host);
 }
 
 //==============================================================================
