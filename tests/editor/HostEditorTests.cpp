@@ -21,6 +21,7 @@ namespace
         const juce::Rectangle<int> chordName { 440, 195, 440, 80 };
         const juce::Rectangle<int> notesBox { 692, 376, 228, 34 };
         const juce::Point<int> enharmonicSwitch { 84, 278 };
+        const juce::Point<int> helpBarSwitch { 84, 358 };
 
         // The keyboard's white keys, C2 to B5, read below the black keys.
         constexpr int firstKeyboardNote = 36;
@@ -416,6 +417,52 @@ TEST_P (HostEditorSettings, ClickedSwitchReachesTheProcessorAndTheSavedState)
     expectOpenedAtDefaultSize (next);
     EXPECT_TRUE (next.send ("save " + stateFile.getFullPathName()).contains ("enharmonic=\"flats\""));
     expectCleanExit (next);
+}
+
+// The host restores a project (a preset, an undo) while the editor is open:
+// the page shows the restored settings, and its next change keeps them.
+TEST_P (HostEditorSettings, RestoreWhileOpenReachesThePageAndStaysAfterAClick)
+{
+    const auto flats = savedStateWith (GetParam(), "<Parameters enharmonic=\"flats\" showInversions=\"1\" "
+                                                   "keyLabels=\"octaves\" maxAlternatives=\"10\" showHelpBar=\"0\"/>");
+    ASSERT_TRUE (flats.existsAsFile());
+
+    HostDriver host (GetParam().path);
+    expectOpenedAtDefaultSize (host);
+    waitForPage (host);
+    Screen screen (host);
+
+    ASSERT_EQ (host.send ("notes 58,62,65,69"), "holding 58,62,65,69");
+    screen.waitFor ("sharps", showsSharps);
+
+    ASSERT_TRUE (host.send ("load " + flats.getFullPathName()).startsWith ("loaded"));
+    const auto restored = screen.waitFor ("restored", showsFlats);
+    ASSERT_TRUE (showsFlats (restored)) << notesOn (restored);
+
+    const auto clicked = host.send ("click " + juce::String (Layout::helpBarSwitch.x) + ","
+                                    + juce::String (Layout::helpBarSwitch.y));
+    ASSERT_TRUE (clicked.startsWith ("clicked")) << clicked;
+
+    const auto stateFile = screen.folder.getChildFile ("state.bin");
+    juce::String saved;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
+
+    for (;;)
+    {
+        saved = host.send ("save " + stateFile.getFullPathName());
+
+        if (saved.contains ("showHelpBar=\"1\"") || juce::Time::getMillisecondCounterHiRes() > deadline)
+            break;
+
+        juce::Thread::sleep (100);
+    }
+
+    // Both the restored spelling and the click are in the saved state.
+    EXPECT_TRUE (saved.contains ("showHelpBar=\"1\"")) << saved;
+    EXPECT_TRUE (saved.contains ("enharmonic=\"flats\"")) << saved;
+    EXPECT_TRUE (showsFlats (screen.shot ("clicked"))) << "the click undid the restored spelling on screen";
+
+    expectCleanExit (host);
 }
 
 //==============================================================================
