@@ -47,14 +47,14 @@ juce::WebBrowserComponent::Options QuillarentEditor::makeWebViewOptions()
                                                       juce::WebBrowserComponent::NativeFunctionCompletion completion)
                                             {
                                                 if (editor != nullptr)
-                                                    WebBridge::getSettings (editor->processorRef, arguments, completion);
+                                                    editor->restores.getSettings (arguments, completion);
                                             })
                        .withNativeFunction (WebBridge::updateSettingsFunction,
                                             [editor] (const juce::Array<juce::var>& arguments,
                                                       juce::WebBrowserComponent::NativeFunctionCompletion completion)
                                             {
                                                 if (editor != nullptr)
-                                                    WebBridge::updateSettings (editor->processorRef, arguments, completion);
+                                                    editor->restores.updateSettings (arguments, completion);
                                             });
 
    #if JUCE_WINDOWS
@@ -112,6 +112,7 @@ void QuillarentEditor::timerCallback()
     // skipped one loses nothing but time.
     webView->emitEventIfBrowserIsVisible (WebBridge::midiNotesEvent,
                                           WebBridge::midiNotesPayload (processorRef.heldNotes));
+    restores.tellPage (*webView);
 
     // Answered after the event, in order, once the page has run it.
     ++ticksAwaitingPage;

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include "WebBridge.h"
+
 class QuillarentProcessor;
 
 // The plug-in's window: a web view over its whole area showing the page stored
@@ -45,6 +47,7 @@ private:
     juce::WebBrowserComponent::Options makeWebViewOptions();
 
     QuillarentProcessor& processorRef;
+    WebBridge::RestoreFollower restores { processorRef };
     std::unique_ptr<juce::WebBrowserComponent> webView;
     juce::ComponentBoundsConstrainer boundsConstrainer;
     int ticksAwaitingPage = 0;

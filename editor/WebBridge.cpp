@@ -27,4 +27,47 @@ namespace WebBridge
 
         completion (juce::var());
     }
+
+    RestoreFollower::RestoreFollower (QuillarentProcessor& p)
+        : processor (p),
+          readByPage (p.getRestoreCount()),
+          toldToPage (readByPage)
+    {
+    }
+
+    void RestoreFollower::getSettings (const juce::Array<juce::var>& arguments,
+                                       const juce::WebBrowserComponent::NativeFunctionCompletion& completion)
+    {
+        // Counted before the read: a restore that lands during it is told
+        // again rather than missed.
+        const auto restores = processor.getRestoreCount();
+        WebBridge::getSettings (processor, arguments, completion);
+        readByPage = toldToPage = restores;
+    }
+
+    void RestoreFollower::updateSettings (const juce::Array<juce::var>& arguments,
+                                          const juce::WebBrowserComponent::NativeFunctionCompletion& completion)
+    {
+        if (processor.getRestoreCount() == readByPage)
+            WebBridge::updateSettings (processor, arguments, completion);
+        else
+            completion (juce::var());
+    }
+
+    bool RestoreFollower::takeRestoreToTell()
+    {
+        const auto restores = processor.getRestoreCount();
+
+        if (restores == toldToPage)
+            return false;
+
+        toldToPage = restores;
+        return true;
+    }
+
+    void RestoreFollower::tellPage (juce::WebBrowserComponent& webView)
+    {
+        if (webView.isVisible() && takeRestoreToTell())
+            webView.emitEventIfBrowserIsVisible (settingsRestoredEvent, juce::var());
+    }
 }

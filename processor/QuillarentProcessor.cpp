@@ -74,7 +74,10 @@ void QuillarentProcessor::setStateInformation (const void* data, int sizeInBytes
     const juce::ScopedLock lock (stateLock);
 
     if (xml->hasTagName (treeState.state.getType()))
+    {
         treeState.replaceState (restored);
+        restoreCount.fetch_add (1, std::memory_order_release);
+    }
 }
 
 juce::var QuillarentProcessor::getSettings()

@@ -44,6 +44,10 @@ public:
     // anything but an object is ignored.
     void applySettings (const juce::var& settings);
 
+    // How many restores have replaced the state tree so far. An open editor
+    // compares it on its ticks to tell its page to read the settings again.
+    juce::uint32 getRestoreCount() const noexcept { return restoreCount.load (std::memory_order_acquire); }
+
     HeldNotes heldNotes;
     juce::AudioProcessorValueTreeState treeState;
 
@@ -59,6 +63,10 @@ private:
     // replace, not a write, and holding one lock across a whole record keeps a
     // save from catching half of it. The audio thread never takes it.
     juce::CriticalSection stateLock;
+
+    // Counted after the new tree is in place, so that whoever sees the new
+    // count reads the new tree. A restore may come on any thread.
+    std::atomic<juce::uint32> restoreCount { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillarentProcessor)
 };

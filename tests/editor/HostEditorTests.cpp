@@ -21,6 +21,7 @@ namespace
         const juce::Rectangle<int> chordName { 440, 195, 440, 80 };
         const juce::Rectangle<int> notesBox { 692, 376, 228, 34 };
         const juce::Point<int> enharmonicSwitch { 84, 278 };
+        const juce::Point<int> helpBarSwitch { 84, 358 };
 
         // The keyboard's white keys, C2 to B5, read below the black keys.
         constexpr int firstKeyboardNote = 36;
@@ -474,6 +475,39 @@ TEST_P (HostEditorSettings, TextOutsideAsciiRestoredBeforeOpeningLoadsAndSaves)
     const auto saved = saveUntilItHolds (host, screen.folder.getChildFile ("state.bin"), "enharmonic=\"flats\"");
     EXPECT_TRUE (saved.contains ("enharmonic=\"flats\"")) << saved;
     EXPECT_TRUE (saved.contains ("showHelpBar=\"1\"")) << saved;
+
+    expectCleanExit (host);
+}
+
+// The host restores a project (a preset, an undo) while the editor is open:
+// the page shows the restored settings, and its next change keeps them.
+TEST_P (HostEditorSettings, RestoreWhileOpenReachesThePageAndStaysAfterAClick)
+{
+    const auto flats = savedStateWith (GetParam(), "<Parameters enharmonic=\"flats\" showInversions=\"1\" "
+                                                   "keyLabels=\"octaves\" maxAlternatives=\"10\" showHelpBar=\"0\"/>");
+    ASSERT_TRUE (flats.existsAsFile());
+
+    HostDriver host (GetParam().path);
+    expectOpenedAtDefaultSize (host);
+    waitForPage (host);
+    Screen screen (host);
+
+    ASSERT_EQ (host.send ("notes 58,62,65,69"), "holding 58,62,65,69");
+    screen.waitFor ("sharps", showsSharps);
+
+    ASSERT_TRUE (host.send ("load " + flats.getFullPathName()).startsWith ("loaded"));
+    const auto restored = screen.waitFor ("restored", showsFlats);
+    ASSERT_TRUE (showsFlats (restored)) << notesOn (restored);
+
+    const auto clicked = clickAt (host, Layout::helpBarSwitch);
+    ASSERT_TRUE (clicked.startsWith ("clicked")) << clicked;
+
+    const auto saved = saveUntilItHolds (host, screen.folder.getChildFile ("state.bin"), "showHelpBar=\"1\"");
+
+    // Both the restored spelling and the click are in the saved state.
+    EXPECT_TRUE (saved.contains ("showHelpBar=\"1\"")) << saved;
+    EXPECT_TRUE (saved.contains ("enharmonic=\"flats\"")) << saved;
+    EXPECT_TRUE (showsFlats (screen.shot ("clicked"))) << "the click undid the restored spelling on screen";
 
     expectCleanExit (host);
 }

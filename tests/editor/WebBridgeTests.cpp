@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 template <typename Case>
 static std::string caseName (const testing::TestParamInfo<Case>& param) { return param.param.name; }
 
@@ -252,9 +254,117 @@ TEST (EditorWebBridgeUpdateSettings, AnEqualValueNotifiesNobody)
     processor.treeState.state.removeListener (&counter);
 }
 
+//==============================================================================
+namespace
+{
+    void restore (QuillarentProcessor& p, const juce::String& xml)
+    {
+        juce::MemoryBlock block;
+
+        if (const auto element = juce::parseXML (xml))
+            juce::AudioProcessor::copyXmlToBinary (*element, block);
+        else
+            block.append (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+
+        p.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    const juce::String flatsXml = R"(<Parameters enharmonic="flats" showInversions="1" keyLabels="octaves" maxAlternatives="10" showHelpBar="0"/>)";
+
+    juce::var wholeRecord (const char* enharmonic, bool showHelpBar)
+    {
+        return object ({ { "enharmonic", enharmonic }, { "showInversions", true }, { "keyLabels", "octaves" },
+                         { "maxAlternatives", 10 }, { "showHelpBar", showHelpBar } });
+    }
+}
+
+struct RestoreCase
+{
+    const char* name;
+    juce::String state;
+    bool taken;
+};
+
+class EditorWebBridgeRestores : public testing::TestWithParam<RestoreCase> {};
+
+TEST_P (EditorWebBridgeRestores, TellsThePageOnceOfEachRestoreTaken)
+{
+    QuillarentProcessor processor (instrument);
+
+    // Restored before the editor opened: its page reads that at start.
+    restore (processor, flatsXml);
+    WebBridge::RestoreFollower follower (processor);
+    EXPECT_FALSE (follower.takeRestoreToTell());
+
+    // Hosts restore on threads of their own.
+    std::thread host ([&] { restore (processor, GetParam().state); });
+    host.join();
+
+    EXPECT_EQ (follower.takeRestoreToTell(), GetParam().taken);
+    EXPECT_FALSE (follower.takeRestoreToTell());
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, EditorWebBridgeRestores,
+    testing::Values (RestoreCase { "Taken", flatsXml, true },
+                     RestoreCase { "SameValuesAgain", flatsXml.replace ("flats", "sharps"), true },
+                     RestoreCase { "OtherTag", R"(<Other enharmonic="flats"/>)", false },
+                     RestoreCase { "NotABlock", "not a state block", false }),
+    caseName<RestoreCase>);
+
+TEST (EditorWebBridgeRestores, SeveralRestoresAreToldOnce)
+{
+    QuillarentProcessor processor (instrument);
+    WebBridge::RestoreFollower follower (processor);
+
+    restore (processor, flatsXml);
+    restore (processor, flatsXml);
+    EXPECT_TRUE (follower.takeRestoreToTell());
+    EXPECT_FALSE (follower.takeRestoreToTell());
+}
+
+TEST (EditorWebBridgeRestores, APageThatReadTheRestoredValuesIsNotToldAgain)
+{
+    QuillarentProcessor processor (instrument);
+    WebBridge::RestoreFollower follower (processor);
+    restore (processor, flatsXml);
+
+    Completion read;
+    follower.getSettings ({}, read.function());
+
+    EXPECT_TRUE (json (read.result).contains (R"("enharmonic":"flats")")) << json (read.result);
+    EXPECT_FALSE (follower.takeRestoreToTell());
+}
+
+TEST (EditorWebBridgeRestores, ARecordMadeBeforeThePageReadTheRestoreIsRefused)
+{
+    QuillarentProcessor processor (instrument);
+    WebBridge::RestoreFollower follower (processor);
+    Completion start;
+    follower.getSettings ({}, start.function());
+
+    restore (processor, flatsXml);
+
+    // A click on a page still showing sharps sends sharps with its change.
+    Completion stale;
+    follower.updateSettings ({ wholeRecord ("sharps", true) }, stale.function());
+    EXPECT_EQ (stale.calls, 1);
+    EXPECT_TRUE (stale.result.isVoid());
+    EXPECT_EQ (treeXml (processor), flatsXml);
+
+    // Told, it reads the restored values; what it sends then is written.
+    EXPECT_TRUE (follower.takeRestoreToTell());
+    Completion reread, fresh;
+    follower.getSettings ({}, reread.function());
+    follower.updateSettings ({ wholeRecord ("flats", true) }, fresh.function());
+
+    EXPECT_EQ (fresh.calls, 1);
+    EXPECT_EQ (treeXml (processor), flatsXml.replace (R"(showHelpBar="0")", R"(showHelpBar="1")"));
+}
+
 TEST (EditorWebBridgeNames, MatchThePageProtocol)
 {
     EXPECT_EQ (WebBridge::midiNotesEvent.toString(), "midi-notes");
+    EXPECT_EQ (WebBridge::settingsRestoredEvent.toString(), "settings-restored");
     EXPECT_EQ (WebBridge::getSettingsFunction.toString(), "getSettings");
     EXPECT_EQ (WebBridge::updateSettingsFunction.toString(), "updateSettings");
 }

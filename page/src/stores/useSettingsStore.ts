@@ -1,6 +1,12 @@
 import { defineStore } from 'pinia'
 import { ref, watch } from 'vue'
-import { getNativeFunction, insidePlugin, readStoredSettings, writeStoredSettings } from '@/bridge'
+import {
+  addPluginEventListener,
+  getNativeFunction,
+  insidePlugin,
+  readStoredSettings,
+  writeStoredSettings,
+} from '@/bridge'
 import {
   SETTINGS_DEFAULTS,
   toSettingsRecord,
@@ -8,6 +14,11 @@ import {
   type KeyLabels,
   type SettingsRecord,
 } from './settingsRecord'
+
+/** The plug-in's word that the host has restored its state: read the settings again. */
+export const SETTINGS_RESTORED_EVENT = 'settings-restored'
+
+const SETTINGS_KEYS = Object.keys(SETTINGS_DEFAULTS) as Array<keyof SettingsRecord>
 
 export const useSettingsStore = defineStore('settings', () => {
   const enharmonic = ref<Enharmonic>(SETTINGS_DEFAULTS.enharmonic)
@@ -42,11 +53,73 @@ export const useSettingsStore = defineStore('settings', () => {
     }
   }
 
+  // Inside the plug-in: what it was last known to hold, as read or written
+  // here. A value that differs from it is the user's change not yet written.
+  let known: SettingsRecord = { ...SETTINGS_DEFAULTS }
+
+  // A read of the plug-in's settings in progress, and whether a restore was
+  // announced since its request went out. Nothing is written while a read is
+  // in progress: the values on screen may be older than the plug-in's.
+  let reading: Promise<void> | null = null
+  let readAgain = false
+
+  function userChanges(): Partial<SettingsRecord> {
+    const current = currentRecord()
+    const changes: Partial<SettingsRecord> = {}
+    for (const key of SETTINGS_KEYS) {
+      if (current[key] !== known[key]) Object.assign(changes, { [key]: current[key] })
+    }
+    return changes
+  }
+
+  function persist(): void {
+    const record = currentRecord()
+    if (insidePlugin) {
+      known = record
+      void updateSettings(record)
+    } else writeStoredSettings(JSON.stringify(record))
+  }
+
+  async function readLoop(): Promise<void> {
+    let answer: unknown
+    do {
+      readAgain = false
+      answer = await getSettings()
+      // An answer that crossed a restore may hold the values before it.
+    } while (readAgain)
+
+    // Before the first load the screen shows only the defaults, so a change
+    // made then gives way to what was saved; after it, the user's change
+    // stands on top of the restored values and is written with them.
+    const changes = loaded ? userChanges() : {}
+    const shown = currentRecord()
+    known = toSettingsRecord(answer)
+    applyRecord({ ...known, ...changes })
+    loaded = true
+    reading = null
+
+    // The watch writes what the load changed on screen; a change of the
+    // user's that the load left as it was is written here.
+    const unchanged = SETTINGS_KEYS.every((key) => shown[key] === currentRecord()[key])
+    if (unchanged && Object.keys(changes).length > 0) persist()
+  }
+
+  function readFromPlugin(): Promise<void> {
+    readAgain = true
+    reading ??= readLoop()
+    return reading
+  }
+
+  let followingRestores = false
+
   async function init(): Promise<void> {
     if (insidePlugin) {
-      applyRecord(await getSettings())
-      loaded = true
-      return
+      // Listening first: a restore announced before this reads current values anyway.
+      if (!followingRestores) {
+        addPluginEventListener(SETTINGS_RESTORED_EVENT, () => void readFromPlugin())
+        followingRestores = true
+      }
+      return readFromPlugin()
     }
     // Synchronous by design: the stored values are in place before the first paint.
     const text = readStoredSettings()
@@ -63,10 +136,7 @@ export const useSettingsStore = defineStore('settings', () => {
   // One write per turn, whatever changed in it; a load that changed a value
   // is written back in full.
   watch([enharmonic, showInversions, keyLabels, maxAlternatives, showHelpBar], () => {
-    if (!loaded) return
-    const record = currentRecord()
-    if (insidePlugin) void updateSettings(record)
-    else writeStoredSettings(JSON.stringify(record))
+    if (loaded && !reading) persist()
   })
 
   return { enharmonic, showInversions, keyLabels, maxAlternatives, showHelpBar, init }

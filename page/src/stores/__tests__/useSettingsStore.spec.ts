@@ -250,3 +250,111 @@ describe('inside the plug-in', () => {
     expect(calls('updateSettings')).toHaveLength(2)
   })
 })
+
+describe('a restore while the page is open', () => {
+  let backend: FakeBackend
+
+  beforeEach(() => {
+    backend = new FakeBackend()
+  })
+
+  const calls = (name: string) => backend.invocations().filter((c) => c.name === name)
+  const updates = () => calls('updateSettings').map((c) => c.params as unknown[])
+  const lastRead = () => calls('getSettings').at(-1)!
+
+  // As the host hands back a restored project: every value as text.
+  const RESTORED = { enharmonic: 'flats', showInversions: '1', keyLabels: 'all', maxAlternatives: '10', showHelpBar: '0' }
+  const RESTORED_RECORD = { ...SETTINGS_DEFAULTS, enharmonic: 'flats', keyLabels: 'all' }
+
+  async function loadedStore() {
+    const settings = await freshStore(backend)
+    const loading = settings.init()
+    backend.complete(lastRead().resultId, SETTINGS_DEFAULTS)
+    await loading
+    await nextTick()
+    return settings
+  }
+
+  /** Lets the page run what is queued: the answer's continuation, then the watch. */
+  async function settle() {
+    await new Promise((done) => setTimeout(done, 0))
+    await nextTick()
+  }
+
+  it('reads the settings again and shows them, then writes the restored values with the next change', async () => {
+    const settings = await loadedStore()
+    expect(backend.listenerCount('settings-restored')).toBe(1)
+
+    backend.emitByBackend('settings-restored', null)
+    expect(calls('getSettings')).toHaveLength(2)
+    backend.complete(lastRead().resultId, RESTORED)
+    await settle()
+    expect(storedValues(settings)).toEqual(RESTORED_RECORD)
+
+    settings.showHelpBar = true
+    await nextTick()
+    // Whatever is written after the restore holds the restored values.
+    expect(updates().at(-1)).toEqual([{ ...RESTORED_RECORD, showHelpBar: true }])
+    for (const [record] of updates()) expect(record).toMatchObject({ enharmonic: 'flats', keyLabels: 'all' })
+    expect(calls('getSettings')).toHaveLength(2)
+  })
+
+  it.each([
+    ['restored values that differ', RESTORED, { ...RESTORED_RECORD, showHelpBar: true }],
+    ['restored values equal to those shown', SETTINGS_DEFAULTS, { ...SETTINGS_DEFAULTS, showHelpBar: true }],
+  ])(
+    'holds a change made while reading, then writes it once over %s',
+    async (_case, answer, written) => {
+      const settings = await loadedStore()
+      backend.emitByBackend('settings-restored', null)
+
+      settings.showHelpBar = true
+      await nextTick()
+      // The screen still holds the values before the restore: nothing is written.
+      expect(updates()).toEqual([])
+
+      backend.complete(lastRead().resultId, answer)
+      await settle()
+      expect(storedValues(settings)).toEqual(written)
+      expect(updates()).toEqual([[written]])
+    },
+  )
+
+  it('takes a restore announced while the first read is awaited from a read after it', async () => {
+    const settings = await freshStore(backend)
+    const loading = settings.init()
+    backend.emitByBackend('settings-restored', null)
+    backend.emitByBackend('settings-restored', null)
+
+    // The answer may predate the restore: not applied, read once more.
+    backend.complete(lastRead().resultId, { ...SETTINGS_DEFAULTS, showHelpBar: true })
+    await settle()
+    expect(calls('getSettings')).toHaveLength(2)
+    expect(settings.showHelpBar).toBe(false)
+
+    backend.complete(lastRead().resultId, RESTORED)
+    await loading
+    await nextTick()
+    expect(storedValues(settings)).toEqual(RESTORED_RECORD)
+    expect(calls('getSettings')).toHaveLength(2)
+    for (const [record] of updates()) expect(record).toEqual(RESTORED_RECORD)
+  })
+
+  it('reads once more for any number of restores announced during a read, and no more after it', async () => {
+    const settings = await loadedStore()
+    backend.emitByBackend('settings-restored', null)
+    backend.emitByBackend('settings-restored', null)
+    backend.emitByBackend('settings-restored', null)
+    expect(calls('getSettings')).toHaveLength(2)
+
+    backend.complete(lastRead().resultId, SETTINGS_DEFAULTS)
+    await settle()
+    expect(calls('getSettings')).toHaveLength(3)
+
+    backend.complete(lastRead().resultId, RESTORED)
+    await settle()
+    await settle()
+    expect(storedValues(settings)).toEqual(RESTORED_RECORD)
+    expect(calls('getSettings')).toHaveLength(3)
+  })
+})
