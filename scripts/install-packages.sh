@@ -9,7 +9,7 @@ packages=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev
     libpng-dev libjpeg-dev zlib1g-dev
     libgtk-3-dev libwebkit2gtk-4.1-dev
-    xvfb xauth x11-utils x11-apps xdotool imagemagick tesseract-ocr
+    xvfb xauth x11-utils x11-apps xdotool openbox imagemagick tesseract-ocr
     libgtest-dev libbenchmark-dev
     chromium webp woff2
     clang libclang-rt-14-dev liblsan0 gdb

@@ -145,6 +145,39 @@ namespace
         return (freeze ? "froze " : "thawed ") + juce::String (count);
     }
 
+    // Runs xdotool with these arguments; the error reply, or empty if it worked.
+    juce::String runXdotool (const juce::StringArray& arguments)
+    {
+        auto command = arguments;
+        command.insert (0, "xdotool");
+        juce::ChildProcess xdotool;
+
+        if (! xdotool.start (command))
+            return "error cannot run xdotool";
+
+        const auto output = xdotool.readAllProcessOutput();
+
+        if (xdotool.getExitCode() != 0)
+            return "error xdotool: " + output.trim();
+
+        return {};
+    }
+
+    // As a person at the keyboard: the keys go wherever the X keyboard focus is.
+    juce::String pressKeys (const juce::String& keys)
+    {
+        juce::StringArray arguments { "key", "--delay", "20" };
+        arguments.addTokens (keys, " ", "");
+        const auto error = runXdotool (arguments);
+        return error.isNotEmpty() ? error : "pressed " + keys;
+    }
+
+    juce::String typeText (const juce::String& text)
+    {
+        const auto error = runXdotool ({ "type", "--delay", "20", text });
+        return error.isNotEmpty() ? error : "typed " + text;
+    }
+
     juce::String listFileDescriptors()
     {
         juce::String result = "fds";
@@ -284,6 +317,10 @@ const std::vector<EditorScript::Command>& EditorScript::commands()
           [] (Script& s, Argument a) { return s.shoot (fileFrom (a)); } },
         { "click", "<x,y>", "click with the mouse at this point of the editor (xdotool)",
           [] (Script& s, Argument a) { return s.click (a); } },
+        { "key", "<key ..>", "press these keys (xdotool key names, as ctrl+a) wherever the keyboard focus is",
+          [] (Script&, Argument a) { return pressKeys (a); } },
+        { "type", "<text>", "type this text wherever the keyboard focus is (xdotool)",
+          [] (Script&, Argument a) { return typeText (a); } },
         { "resize", "<w>x<h>", "ask for this editor size, as a user dragging the window; replies the size got",
           [] (Script& s, Argument a) { return s.editorSize (true, a); } },
         { "size", "", "the editor's size",
@@ -661,16 +698,10 @@ juce::String EditorScript::click (const juce::String& where)
                 window->editor().localPointToGlobal (point));
     });
 
-    juce::ChildProcess xdotool;
+    const auto error = runXdotool ({ "mousemove", "--sync", juce::String (screenPoint.x), juce::String (screenPoint.y), "click", "1" });
 
-    if (! xdotool.start (juce::StringArray { "xdotool", "mousemove", "--sync", juce::String (screenPoint.x),
-                                             juce::String (screenPoint.y), "click", "1" }))
-        return "error cannot run xdotool";
-
-    const auto output = xdotool.readAllProcessOutput();
-
-    if (xdotool.getExitCode() != 0)
-        return "error xdotool: " + output.trim();
+    if (error.isNotEmpty())
+        return error;
 
     return "clicked " + juce::String (screenPoint.x) + "," + juce::String (screenPoint.y);
 }
