@@ -9,8 +9,8 @@
 //   {"bundle":..., "heldPercent":..., "changingPercent":..., "seconds":...}
 
 import { spawn } from 'node:child_process'
-import { readFileSync, readdirSync } from 'node:fs'
 import { createInterface } from 'node:readline'
+import { below, percentBetween, processTable, ticksOf } from './bench-proc.mjs'
 
 const [hostPath, bundle, secondsArgument] = process.argv.slice(2)
 if (!hostPath || !bundle) {
@@ -20,9 +20,6 @@ if (!hostPath || !bundle) {
 const seconds = Number(secondsArgument ?? 10)
 const CHANGE_MS = 50
 const SETTLE_MS = 3000
-
-// Clock ticks per second of /proc/<pid>/stat; 100 on every Linux this runs on.
-const TICKS_PER_SECOND = 100
 
 const chords = [
   [60, 64, 67],
@@ -35,44 +32,6 @@ const chords = [
   [53, 57, 60, 64],
 ]
 
-/** pid -> { parent, name, ticks } for every process readable now. */
-function processTable() {
-  const table = new Map()
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8')
-      // The name is in parentheses and may hold spaces: split after it.
-      const close = stat.lastIndexOf(')')
-      const name = stat.slice(stat.indexOf('(') + 1, close)
-      const fields = stat.slice(close + 2).split(' ')
-      table.set(Number(entry), {
-        parent: Number(fields[1]),
-        name,
-        ticks: Number(fields[11]) + Number(fields[12]),
-      })
-    } catch {
-      // ended meanwhile
-    }
-  }
-  return table
-}
-
-function below(table, root) {
-  const found = new Set([root])
-  let grew = true
-  while (grew) {
-    grew = false
-    for (const [pid, p] of table) {
-      if (!found.has(pid) && found.has(p.parent)) {
-        found.add(pid)
-        grew = true
-      }
-    }
-  }
-  return found
-}
-
 /** The host's process below xvfb-run (its display server apart). */
 function findHost(launcherPid) {
   const table = processTable()
@@ -80,27 +39,6 @@ function findHost(launcherPid) {
     if (table.get(pid)?.name.startsWith('quillarent-vst3')) return pid
   }
   return undefined
-}
-
-/** CPU ticks of the host and everything below it, per pid (ended ones drop out). */
-function ticksOf(hostPid) {
-  const table = processTable()
-  const result = new Map()
-  for (const pid of below(table, hostPid)) result.set(pid, table.get(pid))
-  return result
-}
-
-/** % of one core used between two samples by the processes alive in the second. */
-function percentBetween(before, after, elapsedMs) {
-  let ticks = 0
-  const byName = {}
-  for (const [pid, p] of after) {
-    const used = p.ticks - (before.get(pid)?.ticks ?? 0)
-    ticks += used
-    byName[p.name] = (byName[p.name] ?? 0) + used
-  }
-  const percent = (t) => Math.round(((t / TICKS_PER_SECOND) * 100000) / elapsedMs) / 10
-  return { total: percent(ticks), byName: Object.fromEntries(Object.entries(byName).map(([n, t]) => [n, percent(t)])) }
 }
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms))

@@ -340,6 +340,11 @@ const std::vector<EditorScript::Command>& EditorScript::commands()
               onMessageThread ([&] { result = s.openEditor(); });
               return result;
           } },
+        { "hide", "", "hide the editor's window as a DAW does: unmap the host's window holding it,\n"
+                      "without closing the editor or telling the plug-in",
+          [] (Script& s, Argument) { return s.mapWindow (false); } },
+        { "show", "", "map the hidden window again",
+          [] (Script& s, Argument) { return s.mapWindow (true); } },
         { "cycle", "<n>", "open, wait for the page, close, n times",
           [] (Script& s, Argument a) { return s.cycle (a.getIntValue()); } },
         { "close-unserved", "[s]", "close the editor at once, then handle no message until every process\n"
@@ -823,6 +828,29 @@ juce::String EditorScript::closeUnserved (double timeoutSeconds)
     });
 
     return result;
+}
+
+// The host's own window, unmapped behind the framework's back: the plug-in's
+// window inside it stays mapped but is no longer viewable, and nothing in
+// either framework hears of it, as when a DAW hides a plug-in's window.
+juce::String EditorScript::mapWindow (bool mapped)
+{
+    unsigned long windowId = 0;
+
+    onMessageThread ([&]
+    {
+        if (window != nullptr)
+            if (auto* peer = window->getPeer())
+                windowId = (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle();
+    });
+
+    if (windowId == 0)
+        return "error the editor is closed";
+
+    if (! X11Host::setMapped (windowId, mapped))
+        return "error cannot reach the X server";
+
+    return mapped ? "shown" : "hidden";
 }
 
 juce::String EditorScript::waitUntilClosed()

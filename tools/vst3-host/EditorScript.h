@@ -69,6 +69,7 @@ private:
     juce::String load (const juce::File&);
     juce::String cycle (int times);
     juce::String closeUnserved (double timeoutSeconds);
+    juce::String mapWindow (bool mapped);
     juce::String waitUntilClosed();
     juce::String probeEditor (int times);
 

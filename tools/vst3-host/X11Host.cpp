@@ -63,6 +63,23 @@ namespace X11Host
         return DisplayConnection().display != nullptr;
     }
 
+    bool setMapped (unsigned long window, bool mapped)
+    {
+        DisplayConnection connection;
+
+        if (connection.display == nullptr || window == 0)
+            return false;
+
+        if (mapped)
+            XMapWindow (connection.display, (Window) window);
+        else
+            XUnmapWindow (connection.display, (Window) window);
+
+        // Done by the server before the caller goes on.
+        XSync (connection.display, False);
+        return true;
+    }
+
     juce::Image captureScreen (juce::Rectangle<int> area)
     {
         DisplayConnection connection;

@@ -18,6 +18,11 @@ namespace X11Host
     // Whether an X server can be reached through $DISPLAY.
     bool isDisplayAvailable();
 
+    // Unmaps or maps a window through a connection of its own, as another
+    // program (a window manager, a DAW's toolkit) would: the window's owner
+    // learns of it only from the X server. False if it cannot be done.
+    bool setMapped (unsigned long window, bool mapped);
+
     // What the screen shows in an area of the root window, as a person would
     // see it, native child windows included. Invalid if it cannot be read.
     juce::Image captureScreen (juce::Rectangle<int> area);
