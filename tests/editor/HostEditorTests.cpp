@@ -22,6 +22,7 @@ namespace
         const juce::Rectangle<int> notesBox { 692, 376, 228, 34 };
         const juce::Point<int> enharmonicSwitch { 84, 278 };
         const juce::Point<int> helpBarSwitch { 84, 358 };
+        const juce::Rectangle<int> helpBar { 30, 810, 500, 32 };
 
         // The keyboard's white keys, C2 to B5, read below the black keys.
         constexpr int firstKeyboardNote = 36;
@@ -464,11 +465,11 @@ TEST_P (HostEditorSettings, TextOutsideAsciiRestoredBeforeOpeningLoadsAndSaves)
 
     const auto showsHelpBar = [] (const juce::Image& image)
     {
-        return ScreenReading::readAll (image).contains ("Hover over elements");
+        return ScreenReading::readLine (image, Layout::helpBar).contains ("Hover over elements");
     };
 
     const auto loaded = screen.waitFor ("help-bar", showsHelpBar);
-    EXPECT_TRUE (showsHelpBar (loaded)) << ScreenReading::readAll (loaded);
+    EXPECT_TRUE (showsHelpBar (loaded)) << ScreenReading::readLine (loaded, Layout::helpBar);
 
     const auto clicked = clickAt (host, Layout::enharmonicSwitch);
     ASSERT_TRUE (clicked.startsWith ("clicked")) << clicked;
