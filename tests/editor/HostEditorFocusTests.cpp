@@ -91,6 +91,10 @@ TEST_P (HostEditorFocus, EveryClickInThePageGivesTheSearchFieldTheKeys)
     const auto page = host.send ("wait-page " + juce::String (pageTimeoutSeconds));
     ASSERT_TRUE (page.startsWith ("page shown")) << page;
 
+    // The window manager places and decorates the window after it shows; a
+    // click before that lands where the window was.
+    ASSERT_EQ (host.send ("sleep 2"), "slept 2");
+
     const auto folder = shotsFolder();
     const auto at = [] (juce::Point<int> p) { return juce::String (p.x) + "," + juce::String (p.y); };
     int heldText = 0;
