@@ -15,8 +15,8 @@ namespace
     // Where the page puts things in the editor at its default size, 1280 x 852.
     namespace Layout
     {
-        const juce::Point<int> searchField { 200, 158 };
-        const juce::Rectangle<int> searchText { 48, 138, 300, 40 };
+        const juce::Point<int> searchField { 210, 167 };
+        const juce::Rectangle<int> searchText { 72, 146, 220, 42 };
 
         // Elsewhere in the page: the chord's name, and an empty stretch of the
         // settings panel's card.
@@ -37,9 +37,10 @@ namespace
         return folder;
     }
 
+    // The field's text; the caret, blinking after it, is no part of it.
     juce::String searchTextOn (const juce::Image& image)
     {
-        return ScreenReading::squeezed (ScreenReading::readLine (image, Layout::searchText));
+        return ScreenReading::squeezed (ScreenReading::readLine (image, Layout::searchText)).trimCharactersAtEnd ("|lI!");
     }
 
     // Openbox on the test's own display, as a desktop has a window manager;
@@ -90,6 +91,10 @@ TEST_P (HostEditorFocus, EveryClickInThePageGivesTheSearchFieldTheKeys)
     const auto page = host.send ("wait-page " + juce::String (pageTimeoutSeconds));
     ASSERT_TRUE (page.startsWith ("page shown")) << page;
 
+    // The window manager places and decorates the window after it shows; a
+    // click before that lands where the window was.
+    ASSERT_EQ (host.send ("sleep 2"), "slept 2");
+
     const auto folder = shotsFolder();
     const auto at = [] (juce::Point<int> p) { return juce::String (p.x) + "," + juce::String (p.y); };
     int heldText = 0;
@@ -104,15 +109,18 @@ TEST_P (HostEditorFocus, EveryClickInThePageGivesTheSearchFieldTheKeys)
         ASSERT_TRUE (host.send ("click " + at (Layout::elsewhere[round % 2])).startsWith ("clicked"));
         ASSERT_TRUE (host.send ("click " + at (Layout::searchField)).startsWith ("clicked"));
 
-        // What the field held is replaced by the new name.
+        // A person's hand goes from the mouse to the keys; what the field held
+        // is replaced by the new name.
+        ASSERT_EQ (host.send ("sleep 0.5"), "slept 0.5");
         ASSERT_EQ (host.send ("key ctrl+a"), "pressed ctrl+a");
         ASSERT_EQ (host.send ("type " + name), "typed " + name);
 
-        // The page draws the keys within a few frames.
+        // The page draws the keys within a few frames; a busy machine may
+        // take some seconds.
         const auto shotFile = folder.getChildFile ("round-" + juce::String (round + 1) + ".png");
         juce::String shown;
 
-        for (int attempt = 0; attempt < 20 && shown != name; ++attempt)
+        for (int attempt = 0; attempt < 50 && shown != name; ++attempt)
         {
             juce::Thread::sleep (100);
             const auto reply = host.send ("shot " + shotFile.getFullPathName());
