@@ -278,6 +278,27 @@ TEST_P (HostWebViewHelper, TemporaryFolderThatCannotRunTheHelper)
 }
 
 //==============================================================================
+// The helper program's copy in the temporary folder: a host killed with the
+// editor open cleans nothing up, so none may be left there once it runs.
+TEST_P (HostWebViewHelper, HelperCopyGoneWhileTheHelperRuns)
+{
+    const auto temp = freshFolder ("tmp");
+    const auto copies = [&] { return temp.findChildFiles (juce::File::findFiles, false, "_juce_linux_subprocess*"); };
+
+    HostDriver host (GetParam().path, {}, { QUILLARENT_VST3_HOST, { "TMPDIR=" + temp.getFullPathName() } });
+    ASSERT_TRUE (host.openingReply().startsWith ("open 1280x852")) << host.openingReply();
+    waitForPage (host);
+
+    const auto helpers = host.send ("helpers");
+    ASSERT_TRUE (helpers.startsWith ("helpers ") && ! helpers.startsWith ("helpers 0")) << helpers;
+    EXPECT_TRUE (copies().isEmpty()) << "left in " << temp.getFullPathName() << " while the helper runs";
+
+    host.killHost();
+    EXPECT_TRUE (host.waitUntilNoTaggedProcess (15.0));
+    EXPECT_TRUE (copies().isEmpty()) << "left in " << temp.getFullPathName() << " by the killed host";
+}
+
+//==============================================================================
 // WebKit keeps data and caches in folders named after the program: openings
 // may not leave new ones each time.
 TEST_P (HostWebViewHelper, OpeningsLeaveNoFoldersBehind)
