@@ -1,6 +1,7 @@
 #include "QuillarentEditor.h"
 
 #include "EditorBounds.h"
+#include "HostWindow.h"
 #include "WebBridge.h"
 #include "page/serving/PageResourceProvider.h"
 #include "processor/QuillarentProcessor.h"
@@ -105,6 +106,13 @@ void QuillarentEditor::timerCallback()
     createWebViewIfShowing();
 
     if (webView == nullptr || ! webView->isVisible() || ticksAwaitingPage >= maxTicksAwaitingPage)
+        return;
+
+    // A host that hides the editor's window may not tell the editor: nothing
+    // is sent while it cannot be seen, so the page, which does nothing of its
+    // own between events, stays idle. The first tick once it shows again
+    // brings the full list.
+    if (! HostWindow::isViewable (*this))
         return;
 
     // Sent on every tick, changed or not: a page that has just (re)loaded gets

@@ -248,6 +248,7 @@ class HostEditorNotes : public EditorScenario {};
 class HostEditorSettings : public EditorScenario {};
 class HostEditorLifecycle : public EditorScenario {};
 class HostEditorLeaks : public EditorScenario {};
+class HostEditorHidden : public EditorScenario {};
 
 //==============================================================================
 TEST_P (HostEditorWindow, OpensAtItsSizeShowsThePageAndClampsResizes)
@@ -680,6 +681,52 @@ TEST_P (HostEditorLifecycle, PageThatNeverAnswers)
 }
 
 //==============================================================================
+// DAWs hide a plug-in's window instead of closing its editor, and may not
+// tell the plug-in. What the page is sent is what its helper reads from the
+// host's pipe, recorded by the wire tap (see wire-tap/WireTap.c).
+TEST_P (HostEditorHidden, HiddenWindowIsSentNothingAndShowsTheNewChordWhenShown)
+{
+    const auto logs = shotsFolder (testName()).getChildFile ("wire");
+    logs.deleteRecursively();
+    ASSERT_TRUE (logs.createDirectory());
+
+    const HostLaunch launch { QUILLARENT_VST3_HOST, { juce::String ("LD_PRELOAD=") + QUILLARENT_WIRE_TAP,
+                                                      "QUILLARENT_WIRE_LOG=" + logs.getFullPathName() } };
+    HostDriver host (GetParam().path, {}, launch);
+    expectOpenedAtDefaultSize (host);
+    waitForPage (host);
+    ASSERT_EQ (host.send ("notes 48,60,64,67,71"), "holding 48,60,64,67,71");
+    expectChordShown (host, "held", "Cmaj7");
+
+    const auto readByHelper = logs.findChildFiles (juce::File::findFiles, false, "in-*.bin");
+    ASSERT_EQ (readByHelper.size(), 1) << "the wire tap recorded no helper";
+    const auto wire = readByHelper.getFirst();
+
+    ASSERT_EQ (host.send ("hide"), "hidden");
+
+    // A tick already on its way when the window went may still arrive.
+    ASSERT_EQ (host.send ("sleep 0.5"), "slept 0.5");
+    const auto sizeWhenHidden = wire.getSize();
+
+    // Hidden, the chord changes: some ninety ticks' time, and not a byte.
+    ASSERT_EQ (host.send ("notes 57,60,64"), "holding 57,60,64");
+    ASSERT_EQ (host.send ("sleep 3"), "slept 3");
+    EXPECT_EQ (wire.getSize(), sizeWhenHidden) << "bytes sent to the hidden page";
+
+    // Shown again, the page has the chord held now, without a reload.
+    ASSERT_EQ (host.send ("show"), "shown");
+    Screen screen (host);
+    const auto shown = screen.waitFor ("shown", [] (const juce::Image& image)
+    {
+        return amberInChordName (image) > 50 && chordNameOn (image).startsWith ("Am");
+    }, 5.0);
+    EXPECT_TRUE (chordNameOn (shown).startsWith ("Am")) << chordNameOn (shown);
+    EXPECT_GT (wire.getSize(), sizeWhenHidden);
+
+    expectCleanExit (host);
+}
+
+//==============================================================================
 TEST_P (HostEditorLeaks, FiftyOpeningsUnderLeakSanitizer)
 {
     const auto logs = shotsFolder (testName()).getChildFile ("lsan");
@@ -744,5 +791,6 @@ INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorWindow, testing::ValuesIn (builtBu
 INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorNotes, testing::ValuesIn (builtBundles), bundleName);
 INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorSettings, testing::ValuesIn (builtBundles), bundleName);
 INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorLifecycle, testing::ValuesIn (builtBundles), bundleName);
+INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorHidden, testing::ValuesIn (builtBundles), bundleName);
 // Both bundles share one editor, and the leak run is long: one bundle is enough.
 INSTANTIATE_TEST_SUITE_P (EndToEnd, HostEditorLeaks, testing::Values (builtBundles[0]), bundleName);
