@@ -172,6 +172,7 @@ for (const [name, runs] of Object.entries(cpuRuns)) {
         ]),
       ),
     )
+      .filter(([, value]) => value >= 0.05)
       .sort((a, b) => b[1] - a[1])
       .map(([process, value]) => `${process} ${percent(value)}`)
       .join(', ')
