@@ -1,16 +1,24 @@
-// CPU that an open editor costs: the test host and every process below it
-// (the framework's web-view helper and WebKit's processes), in % of one core,
-// first with one chord held still, then with a new chord every 50 ms.
+// CPU that an open editor costs, in % of one core: the test host and every
+// process below it (the framework's web-view helper and WebKit's processes),
+// raw and over the host alone.
 //
 //   node scripts/bench-cpu.mjs <host> <bundle.vst3> [seconds]
 //
 // Runs the host's "editor" command on its own virtual display (xvfb-run) and
-// drives it through standard input. Prints one JSON line:
-//   {"bundle":..., "heldPercent":..., "changingPercent":..., "seconds":...}
+// drives it through standard input, each phase for the given seconds (default
+// 10): with the editor open, a chord held still, a new chord every 250 ms and
+// every 50 ms; the window hidden by the host ("hide", as a DAW unmaps it without
+// closing the editor) while a new chord comes every 250 ms; then, the editor
+// closed and its processes gone, the host alone with its blocks running, driven
+// as in each of those phases. Prints one JSON line:
+//   {"bundle":..., "seconds":..., "phases": {"held": {"percent":..., "load":...,
+//    "byProcess": {...}}, ..., "hostAloneHeld": ...}}
+// "load" is the machine's 1-minute load average at the phase's start. A phase
+// the host cannot run (no "hide" step) holds {"error": ...}.
 
 import { spawn } from 'node:child_process'
 import { createInterface } from 'node:readline'
-import { below, percentBetween, processTable, ticksOf } from './bench-proc.mjs'
+import { below, measureTree, processTable } from './bench-proc.mjs'
 
 const [hostPath, bundle, secondsArgument] = process.argv.slice(2)
 if (!hostPath || !bundle) {
@@ -18,7 +26,6 @@ if (!hostPath || !bundle) {
   process.exit(2)
 }
 const seconds = Number(secondsArgument ?? 10)
-const CHANGE_MS = 50
 const SETTLE_MS = 3000
 
 const chords = [
@@ -73,48 +80,65 @@ const step = async (text) => {
   child.stdin.write(text + '\n')
   return nextReply()
 }
+const mustStep = async (text, expected) => {
+  const reply = await step(text)
+  if (reply.startsWith('error') || !reply.startsWith(expected)) throw new Error(`${text}: ${reply}`)
+  return reply
+}
 
-async function measure(during) {
-  const hostPid = findHost(child.pid)
-  if (hostPid === undefined) throw new Error('no host process found')
-  const before = ticksOf(hostPid)
-  const start = performance.now()
-  await during()
-  const after = ticksOf(hostPid)
-  return percentBetween(before, after, performance.now() - start)
+let hostPid
+const measure = (phase, during) => {
+  console.error(`bench-cpu: ${phase} for ${seconds} s`)
+  return measureTree(hostPid, during)
+}
+
+const holdStill = () => sleep(seconds * 1000)
+
+/** A new chord every `periodMs`, on a fixed beat (a late step does not shift the next). */
+const changeEvery = (periodMs) => async () => {
+  const end = performance.now() + seconds * 1000
+  let next = performance.now()
+  for (let i = 1; performance.now() < end; i++) {
+    await step('notes ' + chords[i % chords.length].join(','))
+    next += periodMs
+    await sleep(Math.max(0, next - performance.now()))
+  }
+  await step('notes ' + chords[0].join(','))
 }
 
 try {
   const opened = await nextReply()
   if (!opened.startsWith('open ')) throw new Error(`the editor did not open: ${opened}`)
-  const page = await step('wait-page 60')
-  if (!page.startsWith('page shown')) throw new Error(page)
+  hostPid = findHost(child.pid)
+  if (hostPid === undefined) throw new Error('no host process found')
+  await mustStep('wait-page 60', 'page shown')
 
+  const phases = {}
   await step('notes ' + chords[0].join(','))
   await sleep(SETTLE_MS)
-  const held = await measure(() => sleep(seconds * 1000))
+  phases.held = await measure('held', holdStill)
+  phases.every250ms = await measure('every250ms', changeEvery(250))
+  phases.every50ms = await measure('every50ms', changeEvery(50))
 
-  const changing = await measure(async () => {
-    const end = performance.now() + seconds * 1000
-    let next = performance.now()
-    for (let i = 1; performance.now() < end; i++) {
-      await step('notes ' + chords[i % chords.length].join(','))
-      next += CHANGE_MS
-      await sleep(Math.max(0, next - performance.now()))
-    }
-  })
+  const hidden = await step('hide')
+  if (hidden.startsWith('error')) {
+    phases.hidden = { error: hidden }
+  } else {
+    await sleep(SETTLE_MS)
+    phases.hidden = await measure('hidden', changeEvery(250))
+    await mustStep('show', '')
+  }
+
+  // The same driving with no editor: what the host costs by itself.
+  await mustStep('close', 'closed')
+  await mustStep('wait-helpers 30', 'helpers gone')
+  await sleep(SETTLE_MS)
+  phases.hostAloneHeld = await measure('hostAloneHeld', holdStill)
+  phases.hostAlone250ms = await measure('hostAlone250ms', changeEvery(250))
+  phases.hostAlone50ms = await measure('hostAlone50ms', changeEvery(50))
 
   child.stdin.write('quit\n')
-  console.log(
-    JSON.stringify({
-      bundle,
-      seconds,
-      heldPercent: held.total,
-      changingPercent: changing.total,
-      heldByProcess: held.byName,
-      changingByProcess: changing.byName,
-    }),
-  )
+  console.log(JSON.stringify({ bundle, seconds, phases }))
 } catch (error) {
   console.error(String(error))
   child.kill('SIGTERM')

@@ -6,7 +6,9 @@
 // bench), notes.json (the page's e2e bench), host-*.jsonl (one per bundle, a
 // line per run of the host's timings command), ardour-*.jsonl (one per bundle,
 // a line per run of scripts/bench-ardour.sh, when Ardour is installed),
-// cpu-*.json (one per bundle, the CPU of an open editor, from bench-cpu.mjs),
+// cpu-*.jsonl (one per bundle, a line per run of bench-cpu.mjs: the CPU of the
+// editor and of the host alone), ardour-cpu.jsonl (a line per run of
+// bench-ardour-cpu.sh, when Ardour is installed),
 // sizes.tsv (bytes, bundle)
 // and machine.txt (a line about the machine); host-failures.txt, if there, lists
 // the host runs that ended abnormally.
@@ -104,7 +106,7 @@ for (const file of hostFiles) {
 }
 
 // Ardour, when it could be driven: medians over its runs, each a new Ardour.
-for (const file of readdirSync(folder).filter((name) => /^ardour-.*\.jsonl$/.test(name)).sort()) {
+for (const file of readdirSync(folder).filter((name) => /^ardour-\d+\.jsonl$/.test(name)).sort()) {
   const runs = read(file)
     .split('\n')
     .filter((line) => line.startsWith('{'))
@@ -123,17 +125,71 @@ for (const file of readdirSync(folder).filter((name) => /^ardour-.*\.jsonl$/.tes
   row(`Ardour: web-view helpers started by one insert (most), ${bundleName(runs[0].bundle)}`, String(helpers), '1', helpers === 1)
 }
 
-// CPU of an open editor: the host and every process below it, % of one core.
-for (const file of readdirSync(folder).filter((name) => /^cpu-.*\.json$/.test(name)).sort()) {
-  const cpu = JSON.parse(read(file))
-  const name = bundleName(cpu.bundle)
-  row(`CPU, editor open, chord held still, ${name} (${cpu.seconds} s)`, cpu.heldPercent.toFixed(1) + ' %', '≤ 5 %', cpu.heldPercent <= 5)
+// CPU of the editor: the host and every process below it, % of one core, over
+// the runs (each a new host, bundles interleaved). The goal is on what the
+// editor adds: raw less the host alone driven the same way, per run.
+const percent = (value) => value.toFixed(1) + ' %'
+const cpuNotes = []
+const cpuRuns = {}
+for (const file of readdirSync(folder).filter((name) => /^cpu-.*\.jsonl$/.test(name)).sort()) {
+  for (const run of read(file).split('\n').filter((line) => line.startsWith('{')).map((line) => JSON.parse(line))) {
+    ;(cpuRuns[bundleName(run.bundle)] ??= []).push(run)
+  }
+}
+/** A row for what adds to a baseline: "+added (runs min–max; raw, baseline)". */
+const addedRow = (figure, pairs, limit, baseline = 'host alone') => {
+  const addedValues = pairs.map(([raw, alone]) => raw.percent - alone.percent)
+  const value = median(addedValues)
+  const signed = (v) => (v < 0 ? '−' : '+') + Math.abs(v).toFixed(1)
+  const spread = pairs.length > 1 ? `runs ${signed(Math.min(...addedValues))} to ${signed(Math.max(...addedValues))}; ` : ''
+  const raw = median(pairs.map(([raw]) => raw.percent))
+  const alone = median(pairs.map(([, alone]) => alone.percent))
+  const load = median(pairs.map(([raw]) => raw.load))
   row(
-    `CPU, editor open, a new chord every 50 ms, ${name} (${cpu.seconds} s)`,
-    cpu.changingPercent.toFixed(1) + ' %',
-    '≤ 50 %',
-    cpu.changingPercent <= 50,
+    `${figure} (${pairs.length} run${pairs.length > 1 ? 's' : ''}, load ${load.toFixed(1)})`,
+    `${signed(value)} % (${spread}raw ${percent(raw)}, ${baseline} ${percent(alone)})`,
+    `≤ ${limit} %`,
+    value <= limit,
   )
+}
+for (const [name, runs] of Object.entries(cpuRuns)) {
+  const phases = (editor, alone) => runs.map((run) => [run.phases[editor], run.phases[alone]])
+  const s = runs[0].seconds
+  addedRow(`CPU the open editor adds, chord held still, ${name}, ${s} s`, phases('held', 'hostAloneHeld'), 5)
+  addedRow(`CPU the open editor adds, a new chord every 250 ms, ${name}, ${s} s`, phases('every250ms', 'hostAlone250ms'), 15)
+  addedRow(`CPU the open editor adds, a new chord every 50 ms, ${name}, ${s} s`, phases('every50ms', 'hostAlone50ms'), 50)
+  const hidden = phases('hidden', 'hostAlone250ms')
+  const failed = hidden.find(([editor]) => editor.error)
+  if (failed) row(`CPU the editor adds, window hidden by the host, a new chord every 250 ms, ${name}`, `not run: ${failed[0].error}`, '≤ 1 %', false)
+  else addedRow(`CPU the editor adds, window hidden by the host, a new chord every 250 ms, ${name}, ${s} s`, hidden, 1)
+  // Where the time goes: the median raw figure of each process name.
+  const byProcess = (phase) =>
+    Object.entries(
+      Object.fromEntries(
+        [...new Set(runs.flatMap((run) => Object.keys(run.phases[phase].byProcess ?? {})))].map((process) => [
+          process,
+          median(runs.map((run) => run.phases[phase].byProcess?.[process] ?? 0)),
+        ]),
+      ),
+    )
+      .filter(([, value]) => value >= 0.05)
+      .sort((a, b) => b[1] - a[1])
+      .map(([process, value]) => `${process} ${percent(value)}`)
+      .join(', ')
+  cpuNotes.push(`${name}, by process (raw): held still: ${byProcess('held')}; every 50 ms: ${byProcess('every50ms')}.`)
+}
+
+// Ardour, when it could be driven: Ardour and every process below it, a
+// chord held on each bundle's track, against the session with no window ever opened.
+for (const file of readdirSync(folder).filter((name) => /^ardour-cpu\.jsonl$/.test(name))) {
+  const runs = read(file).split('\n').filter((line) => line.startsWith('{')).map((line) => JSON.parse(line))
+  if (runs.length === 0) continue
+  const [first, second] = runs[0].bundles.map(bundleName)
+  const s = runs[0].seconds
+  const against = (phase) => runs.map((run) => [run[phase], run.noneOpened])
+  addedRow(`Ardour: CPU ${first}'s open window adds, chord held, ${s} s`, against('oneOpen'), 5, 'no window')
+  addedRow(`Ardour: CPU ${first}'s window adds once hidden, chord held, ${s} s`, against('oneHidden'), 1, 'no window')
+  addedRow(`Ardour: CPU ${first}'s and ${second}'s windows add, both hidden, ${s} s`, against('bothHidden'), 2, 'no window')
 }
 
 // Bundle sizes on disk.
@@ -163,6 +219,7 @@ if (existsSync(join(folder, 'machine.txt'))) console.log(read('machine.txt').tri
     )
   }
 }
+for (const note of cpuNotes) console.log(note)
 if (existsSync(join(folder, 'host-failures.txt'))) {
   const failures = read('host-failures.txt').split('\n').filter(Boolean)
   console.log(`The test host ended abnormally in ${failures.length} run(s), each made again (logs in ${folder}):`)

@@ -114,17 +114,44 @@ for i in "${!bundles[@]}"; do
     fi
 done
 
-# CPU of an open editor, host plus every process below it: a chord held
-# still, then a new chord every 50 ms; one run per bundle.
-for i in "${!bundles[@]}"; do
-    echo "bench: CPU with $(basename "${bundles[$i]}")'s editor open" >&2
-    if ! node "$root/scripts/bench-cpu.mjs" "$host" "${bundles[$i]}" 10 >"$results/cpu-$i.log" 2>&1; then
-        echo "bench: the CPU run failed; the end of $results/cpu-$i.log:" >&2
-        tail -n 30 "$results/cpu-$i.log" >&2
-        exit 1
-    fi
-    grep '^{' "$results/cpu-$i.log" >"$results/cpu-$i.json"
+# CPU of the editor, host plus every process below it: a chord held still, a
+# new chord every 250 ms and every 50 ms, the window hidden by the host, then
+# the host alone driven the same way; each run a new host, the bundles taking
+# turns, so that a change in the machine's load falls on both.
+for ((n = 1; n <= host_runs; n++)); do
+    for i in "${!bundles[@]}"; do
+        log="$results/cpu-$i-$n.log"
+        echo "bench: CPU with $(basename "${bundles[$i]}")'s editor and without ($n of $host_runs)" >&2
+        if ! node "$root/scripts/bench-cpu.mjs" "$host" "${bundles[$i]}" 10 >"$log" 2>&1; then
+            echo "bench: the CPU run failed; the end of $log:" >&2
+            tail -n 30 "$log" >&2
+            exit 1
+        fi
+        grep '^{' "$log" >>"$results/cpu-$i.jsonl"
+    done
 done
+
+# The same in Ardour, when it and its kit are installed: a session holding
+# both bundles with a chord held, a window open, hidden, or none ever opened.
+midi_bundle="" instrument_bundle=""
+for bundle in "${bundles[@]}"; do
+    case "$(basename "$bundle")" in
+        *MIDI.vst3) midi_bundle="$bundle" ;;
+        *) instrument_bundle="$bundle" ;;
+    esac
+done
+if [ -n "$midi_bundle" ] && [ -n "$instrument_bundle" ]; then
+    echo "bench: CPU of the editors in Ardour ($host_runs runs)" >&2
+    status=0
+    bash "$root/scripts/bench-ardour-cpu.sh" "$midi_bundle" "$instrument_bundle" "$host_runs" \
+        >"$results/ardour-cpu.jsonl" 2>"$results/ardour-cpu.log" || status=$?
+    if [ "$status" -eq 2 ]; then
+        rm -f "$results/ardour-cpu.jsonl"
+        echo "bench: $(tail -n 1 "$results/ardour-cpu.log"); no Ardour CPU figures" >&2
+    elif [ "$status" -ne 0 ]; then
+        echo "ardour-cpu.log: $(tail -n 1 "$results/ardour-cpu.log")" >>"$results/ardour-failures.txt"
+    fi
+fi
 
 for bundle in "${bundles[@]}"; do
     printf '%s\t%s\n' "$(du -sb "$bundle" | cut -f1)" "$bundle"
