@@ -509,7 +509,11 @@ TEST_P (HostEditorSettings, RestoreWhileOpenReachesThePageAndStaysAfterAClick)
     // Both the restored spelling and the click are in the saved state.
     EXPECT_TRUE (saved.contains ("showHelpBar=\"1\"")) << saved;
     EXPECT_TRUE (saved.contains ("enharmonic=\"flats\"")) << saved;
-    EXPECT_TRUE (showsFlats (screen.shot ("clicked"))) << "the click undid the restored spelling on screen";
+    // The help bar moves the boxes up, so the chord's name is read instead:
+    // "Bbmaj7" with flats (the OCR may read the "b" as "o"), "A#maj7" with
+    // sharps.
+    const auto name = chordNameOn (screen.shot ("clicked"));
+    EXPECT_TRUE (name.startsWith ("B") && ! name.containsChar ('#')) << "the click undid the restored spelling on screen: " << name;
 
     expectCleanExit (host);
 }
