@@ -118,15 +118,20 @@ void QuillarentEditor::timerCallback()
     // Sent on every tick, changed or not: a page that has just (re)loaded gets
     // the full list on its first tick. Each tick carries the whole list, so a
     // skipped one loses nothing but time.
-    webView->emitEventIfBrowserIsVisible (WebBridge::midiNotesEvent,
-                                          WebBridge::midiNotesPayload (processorRef.heldNotes));
-    restores.tellPage (*webView);
-
-    // Answered after the event, in order, once the page has run it.
+    //
+    // The event goes as the framework's emitEventIfBrowserIsVisible would send
+    // it, but as one script whose answer also tells that the page has run it:
+    // emitting, then asking for an answer, took two trips through the web
+    // view's helper and WebKit for every tick.
     ++ticksAwaitingPage;
-    webView->evaluateJavascript ("0", [editor = SafePointer<QuillarentEditor> (this)] (const auto&)
-    {
-        if (editor != nullptr)
-            editor->ticksAwaitingPage = juce::jmax (0, editor->ticksAwaitingPage - 1);
-    });
+    webView->evaluateJavascript (WebBridge::eventScript (WebBridge::midiNotesEvent,
+                                                         WebBridge::midiNotesPayload (processorRef.heldNotes))
+                                     + "0",
+                                 [editor = SafePointer<QuillarentEditor> (this)] (const auto&)
+                                 {
+                                     if (editor != nullptr)
+                                         editor->ticksAwaitingPage = juce::jmax (0, editor->ticksAwaitingPage - 1);
+                                 });
+
+    restores.tellPage (*webView);
 }

@@ -11,6 +11,14 @@ namespace WebBridge
         return juce::var (heldNotes.toVarList());
     }
 
+    juce::String eventScript (const juce::Identifier& eventId, const juce::var& payload)
+    {
+        const auto escaped = juce::JSON::toString (payload, true).replace ("\\", "\\\\").replace ("'", "\\'");
+
+        return "window.__JUCE__.backend.emitByBackend(" + eventId.toString().quoted() + ", "
+             + escaped.quoted ('\'') + ");";
+    }
+
     void getSettings (QuillarentProcessor& processor,
                       const juce::Array<juce::var>&,
                       const juce::WebBrowserComponent::NativeFunctionCompletion& completion)

@@ -23,6 +23,12 @@ namespace WebBridge
     // array when nothing is held.
     juce::var midiNotesPayload (const HeldNotes& heldNotes);
 
+    // The script that runs an event in the page as the framework's
+    // emitEventIfBrowserIsVisible does: the payload's JSON text, with every
+    // backslash doubled and every apostrophe escaped, in apostrophes, handed
+    // to window.__JUCE__.backend.emitByBackend with the event id.
+    juce::String eventScript (const juce::Identifier& eventId, const juce::var& payload);
+
     // "getSettings": the arguments are ignored; completes at once with the
     // processor's settings record.
     void getSettings (QuillarentProcessor& processor,

@@ -368,3 +368,21 @@ TEST (EditorWebBridgeNames, MatchThePageProtocol)
     EXPECT_EQ (WebBridge::getSettingsFunction.toString(), "getSettings");
     EXPECT_EQ (WebBridge::updateSettingsFunction.toString(), "updateSettings");
 }
+
+// The tick's script must reach the page as the framework's own event call
+// does: the JSON text on one line, escaped for the apostrophes around it.
+TEST (EditorWebBridgeEventScript, RunsTheEventAsTheFrameworkSendsIt)
+{
+    struct Case { juce::var payload; juce::String script; };
+
+    juce::Array<juce::var> chord { 60, 64, 67 };
+    const Case cases[] = {
+        { juce::var (chord), R"(window.__JUCE__.backend.emitByBackend("midi-notes", '[60, 64, 67]');)" },
+        { juce::var (juce::Array<juce::var>()), R"(window.__JUCE__.backend.emitByBackend("midi-notes", '[]');)" },
+        { juce::var ("it's a \\ \"path\"\n"),
+          R"(window.__JUCE__.backend.emitByBackend("midi-notes", '"it\'s a \\\\ \\"path\\"\\n"');)" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (WebBridge::eventScript (WebBridge::midiNotesEvent, c.payload), c.script);
+}

@@ -39,18 +39,31 @@ export function toHeldNotes(payload: unknown): number[] | null {
   return notes
 }
 
+function sameNotes(a: readonly number[], b: readonly number[]): boolean {
+  if (a.length !== b.length) return false
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false
+  return true
+}
+
 /**
  * Hands the held notes to `setActiveNotes` for the life of the page: inside
  * the plug-in those of every "midi-notes" event, cleaned, and an event that
  * carries no list is dropped; in a browser the demonstration chord, once.
+ *
+ * The plug-in resends the held notes every 33 ms, changed or not: a list
+ * equal to the one last handed on is not handed on again, so a chord held
+ * still costs the page no analysis, no rendering and no drawing.
  */
 export function followHeldNotes(setActiveNotes: (notes: number[]) => void): void {
   if (!insidePlugin) {
     setActiveNotes(DEMONSTRATION_CHORD)
     return
   }
+  let last: readonly number[] | undefined
   addPluginEventListener('midi-notes', (payload) => {
     const notes = toHeldNotes(payload)
-    if (notes !== null) setActiveNotes(notes)
+    if (notes === null || (last !== undefined && sameNotes(last, notes))) return
+    last = notes
+    setActiveNotes(notes)
   })
 }

@@ -75,4 +75,24 @@ describe('following the held notes', () => {
     expect(received).toEqual([chord, [60, 64, 67], []])
     expect(received[0]).toBe(chord)
   })
+
+  it('inside passes a resent list on only when its notes differ from the last passed', async () => {
+    const backend = new FakeBackend()
+    const received = await follow(backend)
+
+    // Held still: the plug-in resends the same notes on every tick.
+    backend.emitByBackend('midi-notes', [60, 64, 67])
+    backend.emitByBackend('midi-notes', [60, 64, 67])
+    backend.emitByBackend('midi-notes', [67, 64, 60, 60])
+    // A dropped event does not count as the last list.
+    backend.emitByBackend('midi-notes', 'garbage')
+    backend.emitByBackend('midi-notes', [60, 64, 67])
+    // A change, the same size; then released, and released still.
+    backend.emitByBackend('midi-notes', [60, 63, 67])
+    backend.emitByBackend('midi-notes', [])
+    backend.emitByBackend('midi-notes', [])
+    // The same chord again after the release is a change.
+    backend.emitByBackend('midi-notes', [60, 63, 67])
+    expect(received).toEqual([[60, 64, 67], [60, 63, 67], [], [60, 63, 67]])
+  })
 })
