@@ -1,5 +1,6 @@
 // The held notes as the page may use them, whatever a "midi-notes" event carried.
 
+import { sameItems } from '@/composables/sameList'
 import { addPluginEventListener, insidePlugin } from './juce'
 
 const NOTE_COUNT = 128
@@ -39,12 +40,6 @@ export function toHeldNotes(payload: unknown): number[] | null {
   return notes
 }
 
-function sameNotes(a: readonly number[], b: readonly number[]): boolean {
-  if (a.length !== b.length) return false
-  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false
-  return true
-}
-
 /**
  * Hands the held notes to `setActiveNotes` for the life of the page: inside
  * the plug-in those of every "midi-notes" event, cleaned, and an event that
@@ -62,7 +57,7 @@ export function followHeldNotes(setActiveNotes: (notes: number[]) => void): void
   let last: readonly number[] | undefined
   addPluginEventListener('midi-notes', (payload) => {
     const notes = toHeldNotes(payload)
-    if (notes === null || (last !== undefined && sameNotes(last, notes))) return
+    if (notes === null || (last !== undefined && sameItems(last, notes))) return
     last = notes
     setActiveNotes(notes)
   })
